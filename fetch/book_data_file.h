@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "library/book_record.h"
+
+// True when id can name a file of its own: not empty, no "/", "\\", control character or
+// NUL, not "." or "..". Other IDs never touch a file.
+bool IsSafeBookId(const std::u16string& id);
+
+// DataFolder() + id; empty for an unsafe id.
+std::u16string BookFolder(const std::u16string& id);
+// BookFolder + "/data.txt" and "/html.txt"; empty for an unsafe id.
+std::u16string BookDataFilePath(const std::u16string& id);
+std::u16string PageFilePath(const std::u16string& id);
+
+// Creates the book's folder (one level), ignoring failure.
+void CreateBookFolder(const std::u16string& id);
+
+// True when the book's data file can be opened for reading (the book was fetched).
+bool BookDataFileExists(const std::u16string& id);
+
+// Writes the seven lines of the book data file, replacing it atomically; false on failure.
+bool WriteBookDataFile(const BookRecord& record);
+
+// Assigns the fields named in the book data file.
+void ReadBookDataFile(BookRecord& record);

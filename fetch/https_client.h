@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Capacity of the shared receive buffer, not counting the terminating zero byte.
+inline constexpr std::size_t ResponseCapacity = 0x100000;
+
+// Shared receive buffer: after a successful HttpsGet it holds the body from its first byte,
+// followed by a zero byte. Valid until the next call; calls must not overlap.
+extern unsigned char ResponseBuffer[ResponseCapacity + 1];
+
+// One HTTP/1.0 GET over TLS. host may carry ":port" (443 without). Returns the number of
+// body bytes now at the start of ResponseBuffer, 0 on any failure.
+unsigned HttpsGet(const std::u16string& host, const std::u16string& url);
+
+// Opens path for writing (fetching nothing when that fails), then stores what HttpsGet
+// fetched. A failed fetch, or an answer with a 5xx status, leaves the file empty.
+void FetchToFile(const std::u16string& path, const std::u16string& host,
+                 const std::u16string& url);
+
+// Certificates to trust instead of the system's authorities (PEM file); empty restores
+// the system's. Used by the tests and the demo to trust a private authority.
+void SetTrustedCertificateFile(const std::string& pemPath);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <string>
+
+#include "platform/image_handle.h"
+
+// One book. Field names are the keys of the data files.
+struct BookRecord {
+    std::u16string ID;
+    std::u16string headline;
+    std::u16string title;
+    std::int32_t number = 1;
+    std::u16string author;
+    std::u16string downloaddate;
+    ImageHandle cover = 0;  // owned by the cover cache, never by the record
+    std::u16string thumburl;
+    std::u16string comment;  // line breaks as CR LF
+    std::int32_t isnew = 0;  // 1 when fetched from the store during this run
+    std::int32_t getted = 0; // 1 once the data are in memory
+};
+
+// Linked lists: appending or removing leaves references to other elements valid.
+using BookList = std::list<BookRecord>;
+
+// One user shelf, shown as a tab beside the All tab.
+struct ShelfRecord {
+    std::u16string name;
+    BookList books;
+    std::int32_t scrolly = 0;
+};
+
+using ShelfList = std::list<ShelfRecord>;
+
+// First record whose ID equals id exactly, or nullptr.
+BookRecord* FindBook(BookList& list, const std::u16string& id);
+const BookRecord* FindBook(const BookList& list, const std::u16string& id);
+
+// First shelf whose name equals name exactly, or nullptr.
+ShelfRecord* FindShelf(ShelfList& shelves, const std::u16string& name);
+
+// Tab 0 is the All tab, tab i >= 1 the i-th shelf; nullptr when there is no such shelf.
+ShelfRecord* ShelfForTab(ShelfList& shelves, int tab);
+
+// The book list a tab shows: BookList for tab 0, the shelf's books otherwise; nullptr for none.
+BookList* BooksForTab(BookList& all, ShelfList& shelves, int tab);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "library/book_record.h"
+
+class Prompter;
+
+// What reading the shelf data file needs of the main window.
+class ShelfLoadSink {
+public:
+    virtual ~ShelfLoadSink() = default;
+    // A shelf was appended to the shelf list: add its tab at the end.
+    virtual void AddShelfTab(const std::u16string& name) = 0;
+    // A book was created on a shelf: the cover for it (the cover cache, no download).
+    virtual ImageHandle CoverFor(const std::u16string& id) = 0;
+};
+
+// Merges the shelf data file into shelves. Returns false when the file could not be opened.
+bool LoadShelfData(const std::u16string& shelfDataPath, ShelfList& shelves, ShelfLoadSink& sink);
+
+// Writes shelves, replacing the file; on failure shows "本棚データの保存に失敗しました。"
+// and leaves the previous file as it was. Returns true when the file was written.
+bool SaveShelfData(const std::u16string& shelfDataPath, const ShelfList& shelves,
+                   Prompter& prompter);

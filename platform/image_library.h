@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/image_handle.h"
+
+class QPainter;
+
+// A small image library: decodes JPEG and PNG files and draws them. Loading reads only the
+// header; pixels are decoded on first draw, scaled to what is drawn. Safe from two threads;
+// a handle is used by the thread that loaded it.
+
+struct ImageInfo {
+    int width = 0;   // as stored in the file
+    int height = 0;
+};
+
+// Handle of the image in the file at path (UTF-8), 0 on failure.
+ImageHandle LoadImageFile(const char* path);
+// Non-zero when the last load on this thread failed.
+int GetImageError();
+// Stored width and height; 0, 0 for an unknown handle.
+ImageInfo GetImageInfo(ImageHandle image);
+// Copies width x height pixels from (srcX, srcY) of the image to (x, y), unscaled.
+void DrawImage(QPainter& painter, int x, int y, int width, int height, ImageHandle image,
+               int srcX, int srcY);
+// Scales the source rectangle of the image into the destination rectangle.
+void StretchDrawImage(QPainter& painter, int x, int y, int width, int height, ImageHandle image,
+                      int srcX, int srcY, int srcWidth, int srcHeight);
+// Releases the image; 0 is accepted.
+void FreeImage(ImageHandle image);
