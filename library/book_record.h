@@ -22,26 +22,26 @@ struct BookRecord {
 };
 
 // Linked lists: appending or removing leaves references to other elements valid.
-using BookList = std::list<BookRecord>;
+using BookRecords = std::list<BookRecord>;
 
 // One user shelf, shown as a tab beside the All tab.
 struct ShelfRecord {
     std::u16string name;
-    BookList books;
+    BookRecords books;
     std::int32_t scrolly = 0;
 };
 
-using ShelfList = std::list<ShelfRecord>;
+using ShelfRecords = std::list<ShelfRecord>;
 
 // First record whose ID equals id exactly, or nullptr.
-BookRecord* FindBook(BookList& list, const std::u16string& id);
-const BookRecord* FindBook(const BookList& list, const std::u16string& id);
+BookRecord* FindBook(BookRecords& list, const std::u16string& id);
+const BookRecord* FindBook(const BookRecords& list, const std::u16string& id);
 
 // First shelf whose name equals name exactly, or nullptr.
-ShelfRecord* FindShelf(ShelfList& shelves, const std::u16string& name);
+ShelfRecord* FindShelf(ShelfRecords& shelves, const std::u16string& name);
 
 // Tab 0 is the All tab, tab i >= 1 the i-th shelf; nullptr when there is no such shelf.
-ShelfRecord* ShelfForTab(ShelfList& shelves, int tab);
+ShelfRecord* ShelfForTab(ShelfRecords& shelves, int tab);
 
 // The book list a tab shows: BookList for tab 0, the shelf's books otherwise; nullptr for none.
-BookList* BooksForTab(BookList& all, ShelfList& shelves, int tab);
+BookRecords* BooksForTab(BookRecords& all, ShelfRecords& shelves, int tab);

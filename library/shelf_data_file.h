@@ -17,9 +17,9 @@ public:
 };
 
 // Merges the shelf data file into shelves. Returns false when the file could not be opened.
-bool LoadShelfData(const std::u16string& shelfDataPath, ShelfList& shelves, ShelfLoadSink& sink);
+bool LoadShelfData(const std::u16string& shelfDataPath, ShelfRecords& shelves, ShelfLoadSink& sink);
 
 // Writes shelves, replacing the file; on failure shows "本棚データの保存に失敗しました。"
 // and leaves the previous file as it was. Returns true when the file was written.
-bool SaveShelfData(const std::u16string& shelfDataPath, const ShelfList& shelves,
+bool SaveShelfData(const std::u16string& shelfDataPath, const ShelfRecords& shelves,
                    Prompter& prompter);
