@@ -9,7 +9,7 @@ class QPainter;
 // a handle is used by the thread that loaded it.
 
 struct ImageInfo {
-    int width = 0;   // as stored in the file
+    int width = 0;  // as stored in the file
     int height = 0;
 };
 
@@ -20,10 +20,14 @@ int GetImageError();
 // Stored width and height; 0, 0 for an unknown handle.
 ImageInfo GetImageInfo(ImageHandle image);
 // Copies width x height pixels from (srcX, srcY) of the image to (x, y), unscaled.
-void DrawImage(QPainter& painter, int x, int y, int width, int height, ImageHandle image,
-               int srcX, int srcY);
+void DrawImage(QPainter& painter, int x, int y, int width, int height, ImageHandle image, int srcX,
+               int srcY);
 // Scales the source rectangle of the image into the destination rectangle.
 void StretchDrawImage(QPainter& painter, int x, int y, int width, int height, ImageHandle image,
                       int srcX, int srcY, int srcWidth, int srcHeight);
 // Releases the image; 0 is accepted.
 void FreeImage(ImageHandle image);
+
+// For the benchmarks: images loaded and not freed, and bytes of decoded pixels held.
+int LiveImageCount();
+long long DecodedImageBytes();

@@ -1,0 +1,143 @@
+#include "fetch/book_data_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "library/paths.h"
+#include "library/text.h"
+
+namespace {
+
+// Where another id could lead outside the data folder, or name nothing at all.
+bool IsUnsafeUnit(char16_t unit) {
+    const bool control = unit < 0x20 || (unit >= 0x7F && unit <= 0x9F);
+    return control || unit == u'/' || unit == u'\\';
+}
+
+// The book data file's seven lines; the fifth is empty.
+std::u16string BookDataText(const BookRecord& record) {
+    std::u16string comment = record.comment;
+    ReplaceAll(comment, u"\r", u"");
+    ReplaceAll(comment, u"\n", u"<br>");
+
+    std::u16string text;
+    text += u"headline = " + record.headline + u"\r\n";
+    text += u"title = " + record.title + u"\r\n";
+    text += u"number = " + IntToText(record.number) + u"\r\n";
+    text += u"author = " + record.author + u"\r\n";
+    text += u"\r\n";
+    text += u"thumburl = " + record.thumburl + u"\r\n";
+    text += u"comment = " + comment + u"\r\n";
+    return text;
+}
+
+// Replaces the file at path with bytes so that a reader sees the old or the new file whole.
+bool ReplaceFileContent(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return false;
+    }
+    return true;
+}
+
+void AssignField(BookRecord& record, const std::u16string& key, const std::u16string& value) {
+    if (key == u"headline") {
+        record.headline = value;
+    } else if (key == u"title") {
+        record.title = value;
+    } else if (key == u"number") {
+        record.number = TextToInt(value);
+    } else if (key == u"author") {
+        record.author = value;
+    } else if (key == u"thumburl") {
+        record.thumburl = value;
+    } else if (key == u"comment") {
+        record.comment = value;
+        ReplaceAll(record.comment, u"<br>", u"\r\n");
+    }
+}
+
+}  // namespace
+
+bool IsSafeBookId(const std::u16string& id) {
+    if (id.empty() || id == u"." || id == u"..") return false;
+    for (char16_t unit : id) {
+        if (IsUnsafeUnit(unit)) return false;
+    }
+    return true;
+}
+
+std::u16string BookFolder(const std::u16string& id) {
+    if (!IsSafeBookId(id)) return {};
+    return DataFolder() + id;
+}
+
+std::u16string BookDataFilePath(const std::u16string& id) {
+    if (!IsSafeBookId(id)) return {};
+    return BookFolder(id) + u"/data.txt";
+}
+
+std::u16string PageFilePath(const std::u16string& id) {
+    if (!IsSafeBookId(id)) return {};
+    return BookFolder(id) + u"/html.txt";
+}
+
+void CreateBookFolder(const std::u16string& id) {
+    if (!IsSafeBookId(id)) return;
+    std::error_code ignored;
+    std::filesystem::create_directory(PathFromText(BookFolder(id)), ignored);
+}
+
+bool BookDataFileExists(const std::u16string& id) {
+    if (!IsSafeBookId(id)) return false;
+    std::ifstream in(PathFromText(BookDataFilePath(id)), std::ios::binary);
+    return static_cast<bool>(in);
+}
+
+bool WriteBookDataFile(const BookRecord& record) {
+    if (!IsSafeBookId(record.ID)) return false;
+    std::string bytes;
+    WideToUtf8(BookDataText(record), bytes);
+    return ReplaceFileContent(PathFromText(BookDataFilePath(record.ID)), bytes);
+}
+
+void ReadBookDataFile(BookRecord& record) {
+    if (!IsSafeBookId(record.ID)) return;
+    std::u16string text;
+    if (!ReadFileUtf8(PathFromText(BookDataFilePath(record.ID)), text)) return;
+
+    LineCursor = 0;
+    std::u16string line;
+    while (ReadLineFromText(line, text) != -1) {
+        if (!line.empty() && line.back() == u'\n') line.pop_back();
+        if (!line.empty() && line.back() == u'\r') line.pop_back();
+        const std::size_t equals = line.find(u'=');
+        if (!line.empty() && equals != std::u16string::npos) {
+            std::u16string key = line.substr(0, equals);
+            std::u16string value = line.substr(equals + 1);
+            TrimBlanks(key);
+            TrimBlanks(value);
+            AssignField(record, key, value);
+        }
+        line.clear();
+    }
+}

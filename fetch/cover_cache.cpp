@@ -1,0 +1,74 @@
+#include "fetch/cover_cache.h"
+
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <unordered_map>
+
+#include "fetch/book_data_file.h"
+#include "fetch/https_client.h"
+#include "library/paths.h"
+#include "library/text.h"
+#include "platform/image_library.h"
+
+namespace {
+
+// Decoded covers by book ID; the first answer for an ID stands for the whole run.
+std::unordered_map<std::u16string, ImageHandle> CoverCache;
+
+bool CanOpenForReading(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return static_cast<bool>(in);
+}
+
+// Downloads into a temporary file beside the cover and moves it into place only when the
+// download brought data, so a failed download leaves no empty cover that would stick.
+void DownloadCover(const std::u16string& coverPath, const std::u16string& url,
+                   const std::u16string& host) {
+    const std::u16string partialPath = coverPath + u".part";
+    FetchToFile(partialPath, host, url);
+
+    const std::filesystem::path partial = PathFromText(partialPath);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(partial, error);
+    if (!error && size > 0) {
+        std::filesystem::rename(partial, PathFromText(coverPath), error);
+        if (!error) return;
+    }
+    std::filesystem::remove(partial, error);
+}
+
+ImageHandle DecodeCover(const std::u16string& id, const std::u16string& url,
+                        const std::u16string& host) {
+    if (!IsSafeBookId(id)) return 0;
+    const std::u16string path = CoverFilePath(id);
+    if (!CanOpenForReading(PathFromText(path)) && !url.empty()) DownloadCover(path, url, host);
+    try {
+        return LoadImageFile(WideToAnsi(path).c_str());
+    } catch (const std::exception&) {
+        return 0;  // a path the image library cannot be given
+    }
+}
+
+}  // namespace
+
+ImageHandle LoadCover(const std::u16string& id, const std::u16string& url,
+                      const std::u16string& host) {
+    const auto cached = CoverCache.find(id);
+    if (cached != CoverCache.end()) return cached->second;
+    const ImageHandle cover = DecodeCover(id, url, host);
+    CoverCache.emplace(id, cover);
+    return cover;
+}
+
+std::u16string CoverFilePath(const std::u16string& id) {
+    if (!IsSafeBookId(id)) return {};
+    return ThumbFolder() + id + u".jpg";
+}
+
+void ReleaseCoverCache() {
+    for (const auto& [id, cover] : CoverCache) FreeImage(cover);
+    CoverCache.clear();
+}

@@ -1,0 +1,175 @@
+#include "platform/image_library.h"
+
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QRectF>
+#include <QSize>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+// One loaded image: its file and stored size, and at most one decoded copy at the size
+// last drawn. Pixels are read only when first drawn, so thousands of covers cost little.
+struct StoredImage {
+    std::string path;
+    QSize storedSize;
+    std::mutex mutex;  // guards the fields below
+    QImage decoded;
+    QSize failedSize;  // a decode at this size failed; don't read the file again for it
+};
+
+std::mutex TableMutex;
+std::unordered_map<ImageHandle, std::shared_ptr<StoredImage>> Table;
+ImageHandle NextHandle = 1;
+std::atomic<long long> DecodedBytes{0};
+
+thread_local int LastLoadError = 0;
+
+// Error codes of a failed load.
+constexpr int NoPath = 1;
+constexpr int CannotRead = 2;
+
+ImageHandle AddImage(std::shared_ptr<StoredImage> image) {
+    std::lock_guard lock(TableMutex);
+    while (NextHandle == 0 || Table.count(NextHandle) != 0) ++NextHandle;
+    const ImageHandle handle = NextHandle++;
+    Table.emplace(handle, std::move(image));
+    return handle;
+}
+
+std::shared_ptr<StoredImage> FindImage(ImageHandle handle) {
+    if (handle == 0) return nullptr;
+    std::lock_guard lock(TableMutex);
+    const auto found = Table.find(handle);
+    return found == Table.end() ? nullptr : found->second;
+}
+
+void SetDecoded(StoredImage& image, QImage decoded) {
+    DecodedBytes -= image.decoded.sizeInBytes();
+    image.decoded = std::move(decoded);
+    DecodedBytes += image.decoded.sizeInBytes();
+}
+
+// The image decoded at size (the stored size or smaller); null when the file can't be read.
+// Call with image.mutex held.
+const QImage& DecodedAt(StoredImage& image, const QSize& size) {
+    static const QImage none;
+    if (!image.decoded.isNull() && image.decoded.size() == size) return image.decoded;
+    if (image.failedSize == size) return none;
+
+    QImageReader reader(QFile::decodeName(image.path.c_str()));
+    reader.setDecideFormatFromContent(true);
+    // JPEG scales while decoding, so a small copy never holds the full image.
+    if (size != image.storedSize) reader.setScaledSize(size);
+    QImage decoded = reader.read();
+    if (decoded.isNull()) {
+        image.failedSize = size;
+        return none;
+    }
+    if (decoded.size() != size) {
+        decoded = decoded.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
+    SetDecoded(image, std::move(decoded));
+    return image.decoded;
+}
+
+// Size to decode at so that source rectangle srcWidth x srcHeight lands on width x height
+// without enlarging anything: reduced images are decoded reduced, enlarged ones at stored size.
+QSize DecodeSizeFor(const QSize& stored, int width, int height, int srcWidth, int srcHeight) {
+    const double fx = std::min(1.0, static_cast<double>(width) / srcWidth);
+    const double fy = std::min(1.0, static_cast<double>(height) / srcHeight);
+    const int w = std::max(1, static_cast<int>(std::lround(stored.width() * fx)));
+    const int h = std::max(1, static_cast<int>(std::lround(stored.height() * fy)));
+    return {w, h};
+}
+
+}  // namespace
+
+ImageHandle LoadImageFile(const char* path) {
+    LastLoadError = 0;
+    if (path == nullptr || *path == '\0') {
+        LastLoadError = NoPath;
+        return 0;
+    }
+    // Only the header is read here; size() does not decode pixels.
+    QImageReader reader(QFile::decodeName(path));
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.canRead() ? reader.size() : QSize();
+    if (!size.isValid() || size.isEmpty()) {
+        LastLoadError = CannotRead;
+        return 0;
+    }
+    auto image = std::make_shared<StoredImage>();
+    image->path = path;
+    image->storedSize = size;
+    return AddImage(std::move(image));
+}
+
+int GetImageError() { return LastLoadError; }
+
+ImageInfo GetImageInfo(ImageHandle handle) {
+    const auto image = FindImage(handle);
+    if (!image) return {};
+    return {image->storedSize.width(), image->storedSize.height()};
+}
+
+void DrawImage(QPainter& painter, int x, int y, int width, int height, ImageHandle handle, int srcX,
+               int srcY) {
+    const auto image = FindImage(handle);
+    if (!image || width <= 0 || height <= 0) return;
+    std::lock_guard lock(image->mutex);
+    const QImage& pixels = DecodedAt(*image, image->storedSize);
+    if (pixels.isNull()) return;
+    painter.drawImage(QPoint(x, y), pixels, QRect(srcX, srcY, width, height));
+}
+
+void StretchDrawImage(QPainter& painter, int x, int y, int width, int height, ImageHandle handle,
+                      int srcX, int srcY, int srcWidth, int srcHeight) {
+    const auto image = FindImage(handle);
+    if (!image || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return;
+    std::lock_guard lock(image->mutex);
+    const QSize stored = image->storedSize;
+    const QImage& pixels =
+        DecodedAt(*image, DecodeSizeFor(stored, width, height, srcWidth, srcHeight));
+    if (pixels.isNull()) return;
+
+    // The source rectangle in the decoded copy's pixels.
+    const double sx = static_cast<double>(pixels.width()) / stored.width();
+    const double sy = static_cast<double>(pixels.height()) / stored.height();
+    const QRectF source(srcX * sx, srcY * sy, srcWidth * sx, srcHeight * sy);
+
+    // Plain pixel picking, as a colour-on-colour stretch does.
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QRectF(x, y, width, height), pixels, source);
+    painter.restore();
+}
+
+void FreeImage(ImageHandle handle) {
+    if (handle == 0) return;
+    std::shared_ptr<StoredImage> image;
+    {
+        std::lock_guard lock(TableMutex);
+        const auto found = Table.find(handle);
+        if (found == Table.end()) return;
+        image = std::move(found->second);
+        Table.erase(found);
+    }
+    std::lock_guard lock(image->mutex);
+    SetDecoded(*image, QImage());
+}
+
+int LiveImageCount() {
+    std::lock_guard lock(TableMutex);
+    return static_cast<int>(Table.size());
+}
+
+long long DecodedImageBytes() { return DecodedBytes.load(); }
