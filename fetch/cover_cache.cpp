@@ -23,8 +23,16 @@ bool CanOpenForReading(const std::filesystem::path& path) {
     return static_cast<bool>(in);
 }
 
+// True when the file at path starts like an image the library can decode.
+bool LooksLikeImage(const std::u16string& path) {
+    const ImageHandle probe = LoadImageFile(WideToAnsi(path).c_str());
+    FreeImage(probe);
+    return probe != 0;
+}
+
 // Downloads into a temporary file beside the cover and moves it into place only when the
-// download brought data, so a failed download leaves no empty cover that would stick.
+// download brought an image, so that a failed download (nothing, or an error page) leaves no
+// cover file that would keep later runs from trying again.
 void DownloadCover(const std::u16string& coverPath, const std::u16string& url,
                    const std::u16string& host) {
     const std::u16string partialPath = coverPath + u".part";
@@ -32,8 +40,7 @@ void DownloadCover(const std::u16string& coverPath, const std::u16string& url,
 
     const std::filesystem::path partial = PathFromText(partialPath);
     std::error_code error;
-    const auto size = std::filesystem::file_size(partial, error);
-    if (!error && size > 0) {
+    if (std::filesystem::exists(partial, error) && LooksLikeImage(partialPath)) {
         std::filesystem::rename(partial, PathFromText(coverPath), error);
         if (!error) return;
     }
@@ -44,8 +51,10 @@ ImageHandle DecodeCover(const std::u16string& id, const std::u16string& url,
                         const std::u16string& host) {
     if (!IsSafeBookId(id)) return 0;
     const std::u16string path = CoverFilePath(id);
-    if (!CanOpenForReading(PathFromText(path)) && !url.empty()) DownloadCover(path, url, host);
     try {
+        if (!CanOpenForReading(PathFromText(path)) && !url.empty()) {
+            DownloadCover(path, url, host);
+        }
         return LoadImageFile(WideToAnsi(path).c_str());
     } catch (const std::exception&) {
         return 0;  // a path the image library cannot be given
