@@ -14,6 +14,10 @@ extern unsigned char ResponseBuffer[ResponseCapacity + 1];
 // body bytes now at the start of ResponseBuffer, 0 on any failure.
 unsigned HttpsGet(const std::u16string& host, const std::u16string& url);
 
+// Status code of the last answer's status line "HTTP/1.x NNN"; 0 when the last call failed or
+// the answer had no status line.
+int LastResponseStatus();
+
 // Opens path for writing (fetching nothing when that fails), then stores what HttpsGet
 // fetched. A failed fetch, or an answer with a 5xx status, leaves the file empty.
 void FetchToFile(const std::u16string& path, const std::u16string& host,
@@ -22,3 +26,7 @@ void FetchToFile(const std::u16string& path, const std::u16string& host,
 // Certificates to trust instead of the system's authorities (PEM file); empty restores
 // the system's. Used by the tests and the demo to trust a private authority.
 void SetTrustedCertificateFile(const std::string& pemPath);
+
+// For tests: time limits in milliseconds for connecting with the TLS handshake and for the
+// whole call; 0 for either restores the defaults (15 s and 30 s).
+void SetHttpsTimeoutsForTesting(int connectMs, int totalMs);

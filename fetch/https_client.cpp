@@ -1,0 +1,256 @@
+#include "fetch/https_client.h"
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+
+#include "library/text.h"
+#include "platform/tcp_socket.h"
+
+unsigned char ResponseBuffer[ResponseCapacity + 1];
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDefaultConnectMs = 15000;  // connecting and the TLS handshake
+constexpr int kDefaultTotalMs = 30000;    // the whole call
+constexpr unsigned short kHttpsPort = 443;
+constexpr std::size_t kChunkSize = 256;
+
+int connectLimitMs = kDefaultConnectMs;
+int totalLimitMs = kDefaultTotalMs;
+std::string trustedCertificateFile;
+int lastResponseStatus = 0;
+
+// Host and URL go verbatim into the request: a control character, space or DEL in them could
+// add header lines or requests of their own, so such a text is refused.
+bool IsSafeRequestText(const std::u16string& text) {
+    for (char16_t c : text) {
+        if (c <= 0x20 || c == 0x7F) return false;
+    }
+    return true;
+}
+
+struct Endpoint {
+    std::string name;  // for resolution, server name indication and the certificate check
+    unsigned short port = kHttpsPort;
+};
+
+bool ParsePort(const std::string& digits, unsigned short& port) {
+    if (digits.empty() || digits.size() > 5) return false;
+    unsigned value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value == 0 || value > 65535) return false;
+    port = static_cast<unsigned short>(value);
+    return true;
+}
+
+// "name", "name:port", "[v6]" or "[v6]:port"; a bare IPv6 address has no port.
+bool SplitHost(const std::string& host, Endpoint& endpoint) {
+    std::string portText;
+    if (!host.empty() && host[0] == '[') {
+        std::size_t close = host.find(']');
+        if (close == std::string::npos) return false;
+        endpoint.name = host.substr(1, close - 1);
+        std::string rest = host.substr(close + 1);
+        if (!rest.empty() && (rest[0] != ':' || !ParsePort(rest.substr(1), endpoint.port))) {
+            return false;
+        }
+    } else if (std::size_t colon = host.find(':');
+               colon != std::string::npos && host.find(':', colon + 1) == std::string::npos) {
+        endpoint.name = host.substr(0, colon);
+        if (!ParsePort(host.substr(colon + 1), endpoint.port)) return false;
+    } else {
+        endpoint.name = host;
+    }
+    return !endpoint.name.empty();
+}
+
+int RemainingMs(Clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// "HTTP/1.x NNN ..." gives NNN; anything else 0.
+int StatusOf(const unsigned char* data, std::size_t size) {
+    static const char prefix[] = "HTTP/1.";
+    const std::size_t prefixLength = sizeof prefix - 1;
+    if (size < prefixLength + 5 || std::memcmp(data, prefix, prefixLength) != 0) return 0;
+    const unsigned char* p = data + prefixLength;
+    if (p[0] < '0' || p[0] > '9' || p[1] != ' ') return 0;
+    int status = 0;
+    for (int i = 2; i < 5; ++i) {
+        if (p[i] < '0' || p[i] > '9') return 0;
+        status = status * 10 + (p[i] - '0');
+    }
+    return status;
+}
+
+enum class IoResult { Done, Failed, TimedOut };
+
+// One TLS connection over one socket; the destructor tears them down in order.
+class TlsConnection {
+public:
+    ~TlsConnection() {
+        // A fatal error forbids the close_notify; otherwise one is sent without waiting for
+        // the server's.
+        if (ssl_ != nullptr && established_ && !fatal_) SSL_shutdown(ssl_);
+        SSL_free(ssl_);
+        SSL_CTX_free(context_);
+        socket_.ShutdownBoth();
+        socket_.Close();
+    }
+
+    bool Open(const Endpoint& endpoint, Clock::time_point connectDeadline) {
+        if (!socket_.Connect(endpoint.name, endpoint.port, RemainingMs(connectDeadline))) {
+            return false;
+        }
+        OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr);
+        OPENSSL_init_ssl(0, nullptr);
+        context_ = SSL_CTX_new(TLS_client_method());
+        if (context_ == nullptr || !SSL_CTX_set_min_proto_version(context_, TLS1_2_VERSION)) {
+            return false;
+        }
+        const int trusted =
+            trustedCertificateFile.empty()
+                ? SSL_CTX_set_default_verify_paths(context_)
+                : SSL_CTX_load_verify_locations(context_, trustedCertificateFile.c_str(), nullptr);
+        if (trusted != 1) return false;
+        SSL_CTX_set_verify(context_, SSL_VERIFY_PEER, nullptr);
+
+        ssl_ = SSL_new(context_);
+        if (ssl_ == nullptr || SSL_set_fd(ssl_, socket_.Handle()) != 1) return false;
+        // An address is checked against the certificate's IP entries; a name is also sent
+        // as the server name, so that a shared server shows the right certificate.
+        if (X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl_), endpoint.name.c_str()) != 1) {
+            SSL_set_hostflags(ssl_, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+            if (SSL_set_tlsext_host_name(ssl_, endpoint.name.c_str()) != 1 ||
+                SSL_set1_host(ssl_, endpoint.name.c_str()) != 1) {
+                return false;
+            }
+        }
+        established_ =
+            Drive(connectDeadline, [this] { return SSL_connect(ssl_); }) == IoResult::Done;
+        return established_;
+    }
+
+    IoResult Write(const std::string& bytes, Clock::time_point deadline) {
+        return Drive(deadline,
+                     [&] { return SSL_write(ssl_, bytes.data(), static_cast<int>(bytes.size())); });
+    }
+
+    // Done with count > 0, or Failed for the end of the data (orderly or not).
+    IoResult Read(unsigned char* chunk, int size, Clock::time_point deadline, int& count) {
+        return Drive(deadline, [&] { return count = SSL_read(ssl_, chunk, size); });
+    }
+
+private:
+    // Runs one TLS operation on the non-blocking socket, waiting for it as it asks.
+    template <typename Operation>
+    IoResult Drive(Clock::time_point deadline, Operation operation) {
+        for (;;) {
+            ERR_clear_error();
+            const int r = operation();
+            if (r > 0) return IoResult::Done;
+            const int error = SSL_get_error(ssl_, r);
+            if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) {
+                if (error == SSL_ERROR_SYSCALL || error == SSL_ERROR_SSL) fatal_ = true;
+                return IoResult::Failed;
+            }
+            const int left = RemainingMs(deadline);
+            const bool ready =
+                left > 0 && (error == SSL_ERROR_WANT_READ ? socket_.WaitReadable(left)
+                                                          : socket_.WaitWritable(left));
+            if (!ready) return Clock::now() >= deadline ? IoResult::TimedOut : IoResult::Failed;
+        }
+    }
+
+    TcpSocket socket_;
+    SSL_CTX* context_ = nullptr;
+    SSL* ssl_ = nullptr;
+    bool established_ = false;
+    bool fatal_ = false;
+};
+
+// Collects the answer into ResponseBuffer in chunks, keeping only chunks that fit whole.
+// Returns false when the time ran out; total is the number of bytes kept.
+bool Receive(TlsConnection& connection, Clock::time_point deadline, std::size_t& total) {
+    unsigned char chunk[kChunkSize];
+    total = 0;
+    for (;;) {
+        int n = 0;
+        const IoResult r = connection.Read(chunk, static_cast<int>(kChunkSize), deadline, n);
+        if (r == IoResult::TimedOut) return false;
+        if (r != IoResult::Done) return true;
+        const auto count = static_cast<std::size_t>(n);
+        if (total + count > ResponseCapacity) return true;
+        std::memcpy(ResponseBuffer + total, chunk, count);
+        total += count;
+    }
+}
+
+// Moves the body after the first blank line to the front; a blank line that is missing, or
+// only at the very start, leaves the whole data in place. Returns the kept byte count.
+std::size_t StripHeader(std::size_t total) {
+    const char* data = reinterpret_cast<const char*>(ResponseBuffer);
+    const char* blank = std::strstr(data, "\r\n\r\n");
+    if (blank == nullptr || blank == data) return total;
+    const std::size_t bodyStart = static_cast<std::size_t>(blank - data) + 4;
+    const std::size_t bodySize = total - bodyStart;
+    std::memmove(ResponseBuffer, ResponseBuffer + bodyStart, bodySize);
+    ResponseBuffer[bodySize] = 0;
+    return bodySize;
+}
+
+}  // namespace
+
+unsigned HttpsGet(const std::u16string& host, const std::u16string& url) {
+    lastResponseStatus = 0;
+    if (!IsSafeRequestText(host) || !IsSafeRequestText(url)) return 0;
+    const std::string hostText = WideToAnsi(host);
+    Endpoint endpoint;
+    if (!SplitHost(hostText, endpoint)) return 0;
+
+    const auto start = Clock::now();
+    const auto connectDeadline = start + std::chrono::milliseconds(connectLimitMs);
+    const auto totalDeadline = start + std::chrono::milliseconds(totalLimitMs);
+
+    TlsConnection connection;
+    if (!connection.Open(endpoint, std::min(connectDeadline, totalDeadline))) return 0;
+    const std::string request =
+        "GET " + WideToAnsi(url) + " HTTP/1.0\r\nHost: " + hostText + "\r\n\r\n";
+    if (connection.Write(request, totalDeadline) != IoResult::Done) return 0;
+
+    std::size_t total = 0;
+    if (!Receive(connection, totalDeadline, total)) return 0;
+    ResponseBuffer[total] = 0;
+    lastResponseStatus = StatusOf(ResponseBuffer, total);
+    return static_cast<unsigned>(StripHeader(total));
+}
+
+int LastResponseStatus() { return lastResponseStatus; }
+
+void FetchToFile(const std::u16string& path, const std::u16string& host,
+                 const std::u16string& url) {
+    std::ofstream file(PathFromText(path), std::ios::binary | std::ios::trunc);
+    if (!file) return;
+    const unsigned size = HttpsGet(host, url);
+    // A server error page is no answer: the file stays empty, so the caller tries again.
+    if (size == 0 || LastResponseStatus() / 100 == 5) return;
+    file.write(reinterpret_cast<const char*>(ResponseBuffer), size);
+}
+
+void SetTrustedCertificateFile(const std::string& pemPath) { trustedCertificateFile = pemPath; }
+
+void SetHttpsTimeoutsForTesting(int connectMs, int totalMs) {
+    connectLimitMs = connectMs > 0 ? connectMs : kDefaultConnectMs;
+    totalLimitMs = totalMs > 0 ? totalMs : kDefaultTotalMs;
+}

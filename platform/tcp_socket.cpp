@@ -1,0 +1,106 @@
+#include "platform/tcp_socket.h"
+
+#include <netdb.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The TLS library writes to the descriptor with plain write(): a peer that has gone away must
+// make that write fail with EPIPE instead of ending the program. A handler installed by
+// someone else is left alone.
+void IgnoreBrokenPipeOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction current {};
+        if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+            signal(SIGPIPE, SIG_IGN);
+        }
+    });
+}
+
+int RemainingMs(Clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+bool Wait(int fd, short events, int timeoutMs) {
+    if (fd < 0) return false;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        pollfd p{fd, events, 0};
+        int r = poll(&p, 1, RemainingMs(deadline));
+        if (r > 0) return (p.revents & (events | POLLHUP | POLLERR)) != 0;
+        if (r == 0 || errno != EINTR) return false;
+    }
+}
+
+// A connected non-blocking descriptor, or -1.
+int ConnectTo(const addrinfo& address, Clock::time_point deadline) {
+    int fd = socket(address.ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (connect(fd, address.ai_addr, address.ai_addrlen) == 0) return fd;
+    if (errno == EINPROGRESS && Wait(fd, POLLOUT, RemainingMs(deadline))) {
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0) return fd;
+    }
+    close(fd);
+    return -1;
+}
+
+}  // namespace
+
+TcpSocket::~TcpSocket() { Close(); }
+
+bool TcpSocket::Connect(const std::string& host, unsigned short port, int timeoutMs) {
+    Close();
+    IgnoreBrokenPipeOnce();
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (host.empty() ||
+        getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) {
+        return false;
+    }
+    std::vector<const addrinfo*> order;
+    for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
+        if (a->ai_family == AF_INET) order.push_back(a);
+    }
+    for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
+        if (a->ai_family != AF_INET) order.push_back(a);
+    }
+    for (const addrinfo* a : order) {
+        if (Clock::now() >= deadline) break;
+        fd_ = ConnectTo(*a, deadline);
+        if (fd_ >= 0) break;
+    }
+    freeaddrinfo(found);
+    return fd_ >= 0;
+}
+
+bool TcpSocket::WaitReadable(int timeoutMs) const { return Wait(fd_, POLLIN, timeoutMs); }
+
+bool TcpSocket::WaitWritable(int timeoutMs) const { return Wait(fd_, POLLOUT, timeoutMs); }
+
+void TcpSocket::ShutdownBoth() {
+    if (fd_ >= 0) shutdown(fd_, SHUT_RDWR);
+}
+
+void TcpSocket::Close() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+// One outgoing TCP connection with time limits. Once connected the descriptor is
+// non-blocking: callers wait for it with WaitReadable and WaitWritable.
+class TcpSocket {
+public:
+    TcpSocket() = default;
+    ~TcpSocket();
+    TcpSocket(const TcpSocket&) = delete;
+    TcpSocket& operator=(const TcpSocket&) = delete;
+
+    // Resolves host, tries its IPv4 addresses before the others, and connects to port,
+    // giving up after timeoutMs in all (name resolution itself is not bounded).
+    bool Connect(const std::string& host, unsigned short port, int timeoutMs);
+
+    // The descriptor for handing to the TLS library; -1 when not connected.
+    int Handle() const { return fd_; }
+
+    // Wait up to timeoutMs; false on time-out or error.
+    bool WaitReadable(int timeoutMs) const;
+    bool WaitWritable(int timeoutMs) const;
+
+    // Ends both directions of the connection.
+    void ShutdownBoth();
+    // Releases the descriptor.
+    void Close();
+
+private:
+    int fd_ = -1;
+};

@@ -1,0 +1,254 @@
+#include "fetch/https_client.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/support/local_store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::u16string U16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string Received(unsigned size) {
+    return std::string(reinterpret_cast<const char*>(ResponseBuffer), size);
+}
+
+// Bytes without zeros or line ends, so that only the test's own header has a blank line.
+std::string Filler(std::size_t size) {
+    std::string text(size, ' ');
+    for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>('a' + i % 26);
+    return text;
+}
+
+class HttpsClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "https-client-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        SetTrustedCertificateFile(store_.CaFile());
+    }
+    void TearDown() override {
+        SetTrustedCertificateFile("");
+        SetHttpsTimeoutsForTesting(0, 0);
+        fs::remove_all(folder_);
+    }
+
+    std::u16string Url(const std::string& path) const {
+        return u"https://" + store_.Host() + U16(path);
+    }
+    unsigned Get(const std::string& path) { return HttpsGet(store_.Host(), Url(path)); }
+    // Fetches path into a file of the test folder that held "old" before; returns its text.
+    std::string FetchIntoFile(const std::string& path) {
+        const fs::path file = folder_ / "page.html";
+        std::ofstream(file) << "old";
+        FetchToFile(U16(file.string()), store_.Host(), Url(path));
+        return ReadFile(file);
+    }
+
+    LocalStore store_;
+    fs::path folder_;
+};
+
+TEST_F(HttpsClientTest, PageIsFetchedWholeAndStoredAsItsBody) {
+    const std::string page = "<html><body>ルパン三世 1</body></html>\n";
+    store_.ServeBody("/dp/B000000001", page);
+
+    const unsigned size = Get("/dp/B000000001");
+    EXPECT_EQ(Received(size), page);
+    EXPECT_EQ(ResponseBuffer[size], 0);
+    EXPECT_EQ(LastResponseStatus(), 200);
+
+    const std::string stored = FetchIntoFile("/dp/B000000001");
+    EXPECT_EQ(stored, page);
+    EXPECT_EQ(stored.size(), size);
+}
+
+TEST_F(HttpsClientTest, RequestIsOneGetLineAndHostHeader) {
+    Get("/dp/B000000002");
+
+    const std::string host = "localhost:" + std::to_string(store_.Port());
+    ASSERT_EQ(store_.RequestCount(), 1);
+    EXPECT_EQ(store_.Requests()[0],
+              "GET https://" + host + "/dp/B000000002 HTTP/1.0\r\nHost: " + host + "\r\n\r\n");
+}
+
+// The cap counts every received byte, header included, and keeps only reads that fit whole.
+TEST_F(HttpsClientTest, ReceivedDataIsCappedAtWholeReads) {
+    const std::string header = "HTTP/1.0 200 OK\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::size_t responseSize;
+        std::size_t recordSize;
+        std::size_t expectedReceived;
+    } cases[] = {
+        {"exactly the capacity", ResponseCapacity, 16384, ResponseCapacity},
+        {"longer, reads end at the capacity", ResponseCapacity + 1000, 16384, ResponseCapacity},
+        // Records of 1000 bytes are read as 256, 256, 256, 232: after 1048 records
+        // (1,048,000 bytes) two more reads fit and the third would pass the capacity.
+        {"2 MiB, a read straddles the capacity", 2 * ResponseCapacity, 1000, 1048512},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string response = header + Filler(c.responseSize - header.size());
+        store_.ServeRaw("/big", response);
+        store_.SetRecordSize(c.recordSize);
+
+        const unsigned size = Get("/big");
+        ASSERT_EQ(size, c.expectedReceived - header.size());
+        EXPECT_TRUE(Received(size) == response.substr(header.size(), size));
+        EXPECT_EQ(ResponseBuffer[size], 0);
+    }
+}
+
+TEST_F(HttpsClientTest, HeaderIsStrippedOnlyAtABlankLineBeforeTheFirstZeroByte) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* name;
+        std::string response;
+        std::string expected;
+    } cases[] = {
+        {"no blank line", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nno body",
+         "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nno body"},
+        {"blank line at the very start", "\r\n\r\nbody", "\r\n\r\nbody"},
+        {"zero byte inside the header", "HTTP/1.0 200 OK\r\nX: a\0b\r\n\r\nbody"s,
+         "HTTP/1.0 200 OK\r\nX: a\0b\r\n\r\nbody"s},
+        {"only the first blank line counts", "HTTP/1.0 200 OK\r\n\r\nA\r\n\r\nB", "A\r\n\r\nB"},
+        {"empty body", "HTTP/1.0 200 OK\r\n\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store_.ServeRaw("/raw", c.response);
+        const unsigned size = Get("/raw");
+        EXPECT_EQ(Received(size), c.expected);
+    }
+}
+
+TEST_F(HttpsClientTest, BinaryBodyWithZeroBytesArrivesIntact) {
+    std::string jpeg = "\xFF\xD8\xFF\xE0";
+    jpeg += std::string("\0\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 18);
+    for (int i = 0; i < 3000; ++i) jpeg += static_cast<char>(i * 7 % 256);
+    jpeg += "\xFF\xD9";
+    store_.ServeBody("/images/I/cover.jpg", jpeg, 200, "image/jpeg");
+
+    const unsigned size = Get("/images/I/cover.jpg");
+    EXPECT_TRUE(Received(size) == jpeg);
+    EXPECT_TRUE(FetchIntoFile("/images/I/cover.jpg") == jpeg);
+}
+
+// Error pages come back as bodies; only a server error keeps FetchToFile's file empty.
+TEST_F(HttpsClientTest, StatusDecidesOnlyWhetherTheFileIsWritten) {
+    struct Case {
+        int status;
+        bool written;
+    } cases[] = {{200, true}, {404, true}, {500, false}, {503, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        const std::string body = "<html>status " + std::to_string(c.status) + "</html>";
+        store_.ServeBody("/dp/B000000003", body, c.status);
+
+        const unsigned size = Get("/dp/B000000003");
+        EXPECT_EQ(Received(size), body);
+        EXPECT_EQ(LastResponseStatus(), c.status);
+        EXPECT_EQ(FetchIntoFile("/dp/B000000003"), c.written ? body : "");
+    }
+}
+
+TEST_F(HttpsClientTest, UnknownPathAnswersTheNotFoundPageAsABody) {
+    const unsigned size = Get("/dp/UNKNOWN000");
+    EXPECT_NE(Received(size).find("Not Found"), std::string::npos);
+    EXPECT_EQ(LastResponseStatus(), 404);
+}
+
+TEST_F(HttpsClientTest, AnswerWithoutDataFailsAndEmptiesTheFile) {
+    store_.ServeBody("/dp/B000000004", "<html>page</html>");
+    for (auto misbehaviour :
+         {LocalStore::Misbehaviour::SendNothing, LocalStore::Misbehaviour::CloseAfterHandshake}) {
+        SCOPED_TRACE(static_cast<int>(misbehaviour));
+        store_.SetMisbehaviour(misbehaviour);
+        EXPECT_EQ(Get("/dp/B000000004"), 0u);
+        EXPECT_EQ(LastResponseStatus(), 0);
+        EXPECT_EQ(FetchIntoFile("/dp/B000000004"), "");
+    }
+}
+
+TEST_F(HttpsClientTest, StalledServerFailsWithinTheTimeLimit) {
+    store_.ServeBody("/dp/B000000005", "<html>page</html>");
+    store_.SetMisbehaviour(LocalStore::Misbehaviour::Stall);
+    SetHttpsTimeoutsForTesting(1000, 1000);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Get("/dp/B000000005"), 0u);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(900));
+    EXPECT_LT(elapsed, std::chrono::seconds(5));
+    EXPECT_EQ(store_.RequestCount(), 1);
+}
+
+TEST_F(HttpsClientTest, MissingFolderMeansNoFileAndNoConnection) {
+    const fs::path file = folder_ / "missing" / "page.html";
+    FetchToFile(U16(file.string()), store_.Host(), Url("/dp/B000000006"));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(store_.ConnectionCount(), 0);
+}
+
+TEST_F(HttpsClientTest, ControlCharactersInHostOrUrlAreRefusedWithoutConnecting) {
+    const std::u16string host = store_.Host();
+    const std::u16string url = Url("/dp/B000000007");
+    struct Case {
+        const char* name;
+        std::u16string host, url;
+    } cases[] = {
+        {"CR LF in the url", host, url + u"\r\nX-Injected: 1"},
+        {"LF in the url", host, url + u"\nGET /other"},
+        {"space in the url", host, url + u" HTTP/1.1"},
+        {"tab in the url", host, url + u"\t"},
+        {"DEL in the url", host, url + u"\x7F"},
+        {"CR LF in the host", host + u"\r\nX-Injected: 1", url},
+        {"space in the host", host + u" ", url},
+        {"zero in the host", host + std::u16string(1, u'\0') + u"x", url},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HttpsGet(c.host, c.url), 0u);
+    }
+    EXPECT_EQ(store_.ConnectionCount(), 0);
+}
+
+TEST(HttpsClientCertificates, UnverifiedServersAreRefusedBeforeTheRequest) {
+    struct Case {
+        const char* name;
+        LocalStore::Certificate certificate;
+        bool trustPrivateAuthority;
+    } cases[] = {
+        {"certificate for another host", LocalStore::Certificate::OtherHost, true},
+        {"self-signed certificate", LocalStore::Certificate::Untrusted, true},
+        {"authority not trusted", LocalStore::Certificate::Valid, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalStore store(c.certificate);
+        store.ServeBody("/dp/B000000008", "<html>page</html>");
+        SetTrustedCertificateFile(c.trustPrivateAuthority ? store.CaFile() : "");
+
+        EXPECT_EQ(HttpsGet(store.Host(), u"https://" + store.Host() + u"/dp/B000000008"), 0u);
+        EXPECT_EQ(store.ConnectionCount(), 1);
+        EXPECT_EQ(store.RequestCount(), 0);
+    }
+    SetTrustedCertificateFile("");
+}
+
+}  // namespace
