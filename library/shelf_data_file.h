@@ -23,3 +23,9 @@ bool LoadShelfData(const std::u16string& shelfDataPath, ShelfRecords& shelves, S
 // and leaves the previous file as it was. Returns true when the file was written.
 bool SaveShelfData(const std::u16string& shelfDataPath, const ShelfRecords& shelves,
                    Prompter& prompter);
+
+// Saves the shelves when the main window closes. When the file was never read in this run
+// (the content folder could not be listed), the stored shelves are merged in first, so that
+// neither they nor the shelves made in this run are lost.
+bool SaveShelvesAtShutdown(const std::u16string& shelfDataPath, const ShelfRecords& shelves,
+                           bool fileWasRead, Prompter& prompter);

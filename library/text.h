@@ -55,3 +55,6 @@ std::int32_t TextToInt(const std::u16string& text);
 
 // A file system path from program text.
 std::filesystem::path PathFromText(const std::u16string& text);
+
+// Program text from a file system path (UTF-8 names; ill-formed bytes become U+FFFD).
+std::u16string TextFromPath(const std::filesystem::path& path);

@@ -1,0 +1,151 @@
+#include "library/shelf_data_file.h"
+
+#include <fstream>
+#include <system_error>
+
+#include "library/key_value_lines.h"
+#include "library/text.h"
+#include "platform/atomic_file.h"
+#include "platform/prompter.h"
+
+namespace {
+
+// Reading where the shelf list lives: the shelf and the book that field lines go to.
+class ShelfDataReader {
+public:
+    ShelfDataReader(ShelfRecords& shelves, ShelfLoadSink& sink) : shelves_(shelves), sink_(sink) {}
+
+    void Apply(const std::u16string& key, const std::u16string& value) {
+        if (key == u"shelf.name") {
+            OpenShelf(value);
+        } else if (key == u"shelf.scrolly") {
+            if (shelf_) shelf_->scrolly = TextToInt(value);
+        } else if (key == u"list.ID") {
+            if (shelf_) OpenBook(value);
+        } else if (book_) {
+            SetField(key, value);
+        }
+    }
+
+private:
+    void OpenShelf(const std::u16string& name) {
+        shelf_ = FindShelf(shelves_, name);
+        if (shelf_) return;
+        shelves_.push_back(ShelfRecord{name, {}, 0});
+        shelf_ = &shelves_.back();
+        sink_.AddShelfTab(name);
+        // The current book stays: field lines that follow still go to it.
+    }
+
+    void OpenBook(const std::u16string& id) {
+        book_ = FindBook(shelf_->books, id);
+        if (book_) return;
+        shelf_->books.push_back(BookRecord{});
+        book_ = &shelf_->books.back();
+        book_->ID = id;
+        book_->cover = sink_.CoverFor(id);
+    }
+
+    void SetField(const std::u16string& key, const std::u16string& value) {
+        if (key == u"list.headline") {
+            book_->headline = value;
+        } else if (key == u"list.title") {
+            book_->title = value;
+        } else if (key == u"list.number") {
+            book_->number = TextToInt(value);
+        } else if (key == u"list.author") {
+            book_->author = value;
+        } else if (key == u"list.downloaddate") {
+            book_->downloaddate = value;
+        } else if (key == u"list.getted") {
+            book_->getted = TextToInt(value);
+        } else if (key == u"list.thumburl") {
+            book_->thumburl = value;
+        } else if (key == u"list.comment") {
+            book_->comment = value;
+            ReplaceAll(book_->comment, u"<br>", u"\r\n");
+        }
+    }
+
+    ShelfRecords& shelves_;
+    ShelfLoadSink& sink_;
+    ShelfRecord* shelf_ = nullptr;
+    BookRecord* book_ = nullptr;
+};
+
+// Comments keep their line breaks on one line of the file.
+std::u16string EscapedComment(std::u16string comment) {
+    ReplaceAll(comment, u"\r", u"");
+    ReplaceAll(comment, u"\n", u"<br>");
+    return comment;
+}
+
+std::string ShelfDataBytes(const ShelfRecords& shelves) {
+    std::string bytes;
+    for (const ShelfRecord& shelf : shelves) {
+        AppendKeyValueLine(bytes, u"shelf.name", shelf.name);
+        AppendKeyValueLine(bytes, u"shelf.scrolly", IntToText(shelf.scrolly));
+        for (const BookRecord& book : shelf.books) {
+            AppendKeyValueLine(bytes, u"list.ID", book.ID);
+            AppendKeyValueLine(bytes, u"list.headline", book.headline);
+            AppendKeyValueLine(bytes, u"list.title", book.title);
+            AppendKeyValueLine(bytes, u"list.number", IntToText(book.number));
+            AppendKeyValueLine(bytes, u"list.author", book.author);
+            AppendKeyValueLine(bytes, u"list.downloaddate", book.downloaddate);
+            AppendKeyValueLine(bytes, u"list.getted", IntToText(book.getted));
+            AppendKeyValueLine(bytes, u"list.thumburl", book.thumburl);
+            AppendKeyValueLine(bytes, u"list.comment", EscapedComment(book.comment));
+        }
+        AppendLineEnd(bytes);
+    }
+    return bytes;
+}
+
+// Merging at shutdown: no tabs to add and no covers to show any more.
+class NoShelfLoadSink : public ShelfLoadSink {
+public:
+    void AddShelfTab(const std::u16string&) override {}
+    ImageHandle CoverFor(const std::u16string&) override { return 0; }
+};
+
+void ReportSaveFailure(Prompter& prompter) {
+    prompter.Show(u"本棚データの保存に失敗しました。", PromptIcon::Warning, PromptButtons::Ok);
+}
+
+}  // namespace
+
+bool LoadShelfData(const std::u16string& shelfDataPath, ShelfRecords& shelves,
+                   ShelfLoadSink& sink) {
+    std::ifstream file(PathFromText(shelfDataPath), std::ios::binary);
+    if (!file) return false;
+    ShelfDataReader reader(shelves, sink);
+    std::u16string key, value;
+    while (ReadKeyValueLine(file, key, value)) reader.Apply(key, value);
+    return true;
+}
+
+bool SaveShelfData(const std::u16string& shelfDataPath, const ShelfRecords& shelves,
+                   Prompter& prompter) {
+    if (WriteFileAtomically(PathFromText(shelfDataPath), ShelfDataBytes(shelves))) return true;
+    ReportSaveFailure(prompter);
+    return false;
+}
+
+bool SaveShelvesAtShutdown(const std::u16string& shelfDataPath, const ShelfRecords& shelves,
+                           bool fileWasRead, Prompter& prompter) {
+    if (fileWasRead) return SaveShelfData(shelfDataPath, shelves, prompter);
+
+    // The stored shelves never reached the list in this run: merge them in first, as a
+    // scan would have, so that neither they nor the shelves made in this run are lost.
+    ShelfRecords merged = shelves;
+    NoShelfLoadSink noSink;
+    if (!LoadShelfData(shelfDataPath, merged, noSink)) {
+        std::error_code error;
+        if (std::filesystem::exists(PathFromText(shelfDataPath), error) || error) {
+            // A stored file we cannot read must not be replaced by what little we hold.
+            ReportSaveFailure(prompter);
+            return false;
+        }
+    }
+    return SaveShelfData(shelfDataPath, merged, prompter);
+}

@@ -1,0 +1,90 @@
+#include "platform/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// Bytes a write may still take before the injected fault; negative means no fault.
+std::atomic<std::int64_t> writeFaultAfter{-1};
+std::atomic<unsigned> temporaryCounter{0};
+
+// Opens a new file beside path that no one else uses; -1 on failure.
+int CreateTemporaryBeside(const std::filesystem::path& path, std::string& temporary) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = path.native() + ".tmp-" + std::to_string(getpid()) + "-" +
+                    std::to_string(temporaryCounter.fetch_add(1));
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    std::int64_t allowance = writeFaultAfter.load();
+    while (!bytes.empty()) {
+        std::size_t chunk = bytes.size();
+        if (allowance >= 0) {
+            if (allowance == 0) {
+                errno = ENOSPC;
+                return false;
+            }
+            chunk = std::min<std::size_t>(chunk, static_cast<std::size_t>(allowance));
+        }
+        const ssize_t written = write(fd, bytes.data(), chunk);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (allowance >= 0) allowance -= written;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Makes the rename itself durable; a folder that cannot be synced is no reason to fail.
+void SyncFolderOf(const std::filesystem::path& path) {
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    std::string temporary;
+    const int fd = CreateTemporaryBeside(path, temporary);
+    if (fd < 0) return false;
+
+    // A replaced file keeps its permissions.
+    struct stat previous {};
+    if (stat(path.c_str(), &previous) == 0 && S_ISREG(previous.st_mode)) {
+        fchmod(fd, previous.st_mode & 07777);
+    }
+
+    bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    SyncFolderOf(path);
+    return true;
+}
+
+ScopedWriteFault::ScopedWriteFault(std::size_t failAfterBytes) {
+    writeFaultAfter.store(static_cast<std::int64_t>(failAfterBytes));
+}
+
+ScopedWriteFault::~ScopedWriteFault() { writeFaultAfter.store(-1); }

@@ -1,0 +1,52 @@
+#include "library/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "library/text.h"
+#include "platform/user_account.h"
+
+namespace {
+
+TEST(ProgramFolder, OverrideGetsASeparatorAndDerivesEveryPath) {
+    for (const std::u16string folder : {u"/tmp/とめ", u"/tmp/とめ/"}) {
+        OverrideProgramFolder(folder);
+        EXPECT_EQ(ProgramFolder(), u"/tmp/とめ/");
+        EXPECT_EQ(DataFolder(), u"/tmp/とめ/data/");
+        EXPECT_EQ(ThumbFolder(), u"/tmp/とめ/thumb/");
+        const ProgramPaths paths = ComputePaths();
+        EXPECT_EQ(paths.SettingsPath, u"/tmp/とめ/tomeshel.ini");
+        EXPECT_EQ(paths.ShelfDataPath, u"/tmp/とめ/tomeshel.dat");
+        EXPECT_EQ(paths.DataBaseFolder, u"/tmp/とめ/");
+        EXPECT_EQ(paths.ImageBaseFolder, u"/tmp/とめ/");
+    }
+    OverrideProgramFolder(u"");
+}
+
+TEST(ProgramFolder, IsTheFolderOfTheRunningExecutable) {
+    OverrideProgramFolder(u"");
+    const std::u16string folder = ProgramFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), u'/');
+    EXPECT_TRUE(std::filesystem::exists(PathFromText(folder + u"library_tests")));
+}
+
+TEST(SetDefaultContentFolder, PointsIntoTheDefaultWinePrefix) {
+    const char* savedHome = std::getenv("HOME");
+    const std::string oldHome = savedHome ? savedHome : "";
+    setenv("HOME", "/home/読者", 1);
+    SetDefaultContentFolder();
+    std::u16string login;
+    Utf8ToWide(LoginName().c_str(), login);
+    EXPECT_FALSE(login.empty());
+    EXPECT_EQ(ContentFolder, u"/home/読者/.wine/drive_c/users/" + login +
+                                 u"/OneDrive/Documents/My Kindle Content");
+    if (savedHome)
+        setenv("HOME", oldHome.c_str(), 1);
+    else
+        unsetenv("HOME");
+    ContentFolder.clear();
+}
+
+}  // namespace
