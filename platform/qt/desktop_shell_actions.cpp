@@ -1,0 +1,41 @@
+#include "platform/qt/desktop_shell_actions.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QUrl>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
+
+}  // namespace
+
+bool DesktopShellActions::OpenFile(const std::u16string& path) {
+    if (path.empty()) return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
+}
+
+bool DesktopShellActions::OpenUrl(const std::u16string& url) {
+    // Only web pages: an address made from outside data must not start a local program.
+    const QUrl address(Q(url), QUrl::StrictMode);
+    if (!address.isValid() ||
+        address.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+        return false;
+    return QDesktopServices::openUrl(address);
+}
+
+bool DesktopShellActions::DeleteFolderTree(const std::u16string& path) {
+    if (path.empty()) return false;
+    const std::filesystem::path folder = std::filesystem::path(path).lexically_normal();
+    if (folder.empty() || folder == folder.root_path()) return false;
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    return !error;
+}
+
+std::u16string DesktopShellActions::BrowseForFolder(const std::u16string& start) {
+    const QString folder = QFileDialog::getExistingDirectory(parent_, QString(), Q(start));
+    return folder.toStdU16String();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/shell_actions.h"
+
+class QWidget;
+
+// The shell through Qt: QDesktopServices for opening, a folder dialog over parent for
+// browsing, std::filesystem for deleting.
+class DesktopShellActions : public ShellActions {
+public:
+    explicit DesktopShellActions(QWidget* parent = nullptr) : parent_(parent) {}
+
+    bool OpenFile(const std::u16string& path) override;
+    bool OpenUrl(const std::u16string& url) override;
+    bool DeleteFolderTree(const std::u16string& path) override;
+    std::u16string BrowseForFolder(const std::u16string& start) override;
+
+private:
+    QWidget* parent_;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+// What the program asks of the desktop shell. The window uses the desktop's own handlers;
+// tests record the requests instead.
+class ShellActions {
+public:
+    virtual ~ShellActions() = default;
+    // Opens a local file with the application the desktop associates with it.
+    virtual bool OpenFile(const std::u16string& path) = 0;
+    // Opens an https address in the browser; other schemes are refused.
+    virtual bool OpenUrl(const std::u16string& url) = 0;
+    // Deletes a folder with everything in it; refuses an empty path and a root folder.
+    virtual bool DeleteFolderTree(const std::u16string& path) = 0;
+    // Lets the user pick a folder, starting at start; empty when cancelled.
+    virtual std::u16string BrowseForFolder(const std::u16string& start) = 0;
+};

@@ -1,0 +1,63 @@
+#include "ui/anime_list_ctrl.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+
+#include "fetch/cover_cache.h"
+#include "ui/book_list_model.h"
+#include "ui/cover_row_delegate.h"
+#include "ui/list_metrics.h"
+
+CAnimeListCtrl1::CAnimeListCtrl1(QWidget* parent)
+    : QTableView(parent),
+      model_(new BookListModel(this)),
+      // Drawing only shows covers already in memory or on disk: no download from here.
+      delegate_(new CoverRowDelegate(
+          [](const std::u16string& id) { return LoadCover(id, u"", u""); }, this)) {
+    setModel(model_);
+    setItemDelegate(delegate_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setFrameShape(QFrame::StyledPanel);
+
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    // The row height stays 63 whatever font the list gets.
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
+
+    QHeaderView* header = horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setMinimumSectionSize(1);
+    for (int column = 0; column < BookListModel::kColumnCount; ++column)
+        header->resizeSection(column, kColumnWidths[column]);
+
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, kGridColour);
+    setPalette(colours);
+    viewport()->setAutoFillBackground(true);
+}
+
+void CAnimeListCtrl1::SetNewBadge(ImageHandle badge) {
+    delegate_->SetNewBadge(badge);
+    viewport()->update();
+}
+
+int CAnimeListCtrl1::TopIndex() {
+    executeDelayedItemsLayout();
+    return verticalScrollBar()->value();
+}
+
+void CAnimeListCtrl1::ScrollToTopRow(int row) {
+    executeDelayedItemsLayout();
+    verticalScrollBar()->setValue(row);
+}
+
+int CAnimeListCtrl1::FirstRowHeight() const { return model_->rowCount() > 0 ? rowHeight(0) : 0; }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QTableView>
+#include <string>
+
+#include "platform/image_handle.h"
+
+class BookListModel;
+class CoverRowDelegate;
+
+// The cover list: a report list of 63-pixel rows with a cover per row, the book's texts in
+// five further columns and a grey grid; several rows may be selected.
+class CAnimeListCtrl1 : public QTableView {
+    Q_OBJECT
+public:
+    explicit CAnimeListCtrl1(QWidget* parent = nullptr);
+
+    BookListModel& Rows() { return *model_; }
+    const BookListModel& Rows() const { return *model_; }
+    void SetNewBadge(ImageHandle badge);
+
+    // Index of the topmost visible row (0 for an empty list).
+    int TopIndex();
+    // Scrolls so that row becomes the top row, as far as the list allows.
+    void ScrollToTopRow(int row);
+    // Height of row 0, 0 without rows.
+    int FirstRowHeight() const;
+
+private:
+    BookListModel* model_;
+    CoverRowDelegate* delegate_;
+};

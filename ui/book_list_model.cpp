@@ -1,0 +1,73 @@
+#include "ui/book_list_model.h"
+
+#include <utility>
+
+#include "library/text.h"
+#include "ui/row_key.h"
+
+namespace {
+
+const char16_t* const kHeadings[BookListModel::kColumnCount] = {
+    u"カバー", u"タイトル", u"巻", u"著者", u"ダウンロード日付", u"コメント"};
+
+QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
+
+}  // namespace
+
+BookListModel::BookListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+BookListModel::Row BookListModel::RowOf(const BookRecord& record) {
+    return {Q(RowKey(record)), Q(record.title),        Q(IntToText(record.number)),
+            Q(record.author),  Q(record.downloaddate), Q(record.comment)};
+}
+
+void BookListModel::InsertAtTop(Row row) {
+    if (batchDepth_ > 0) {
+        pending_.push_back(std::move(row));
+        return;
+    }
+    beginInsertRows(QModelIndex(), 0, 0);
+    rows_.push_front(std::move(row));
+    endInsertRows();
+}
+
+void BookListModel::Reset(std::vector<Row> rows) {
+    beginResetModel();
+    pending_.clear();
+    rows_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    endResetModel();
+}
+
+void BookListModel::Clear() { Reset({}); }
+
+void BookListModel::BeginBatch() { ++batchDepth_; }
+
+void BookListModel::EndBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0 || pending_.empty()) return;
+    beginInsertRows(QModelIndex(), 0, static_cast<int>(pending_.size()) - 1);
+    for (Row& row : pending_) rows_.push_front(std::move(row));
+    pending_.clear();
+    endInsertRows();
+}
+
+int BookListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int BookListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant BookListModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    if (role != Qt::DisplayRole) return {};
+    return rows_[index.row()][index.column()];
+}
+
+QVariant BookListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount) return {};
+    if (role == Qt::DisplayRole) return QString::fromUtf16(kHeadings[section]);
+    if (role == Qt::TextAlignmentRole) return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    return {};
+}

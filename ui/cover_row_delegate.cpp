@@ -1,0 +1,108 @@
+#include "ui/cover_row_delegate.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+
+#include "platform/image_library.h"
+#include "ui/list_metrics.h"
+#include "ui/row_key.h"
+
+namespace {
+
+// A cell shows at most this many characters.
+constexpr int kMaxCellText = 2047;
+
+QString CellText(const QModelIndex& index) {
+    return index.data(Qt::DisplayRole).toString().left(kMaxCellText);
+}
+
+}  // namespace
+
+QSize CoverDrawSize(int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    if (width > height) return {kCoverBox, height * kCoverBox / width};
+    return {width * kCoverBox / height, kCoverBox};
+}
+
+CoverRowDelegate::CoverRowDelegate(CoverSource covers, QObject* parent)
+    : QStyledItemDelegate(parent), covers_(std::move(covers)) {}
+
+QSize CoverRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
+    return {kColumnWidths[index.column()], kRowHeight};
+}
+
+void CoverRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    const bool selected = option.state & QStyle::State_Selected;
+    const QRect cell = option.rect;
+    const int column = index.column();
+    painter->save();
+
+    // The row's last pixel line stays the list's background: the grid line between rows.
+    painter->fillRect(
+        cell.adjusted(0, 0, 0, -1),
+        option.palette.color(QPalette::Active, selected ? QPalette::Highlight : QPalette::Button));
+    painter->setPen(selected ? option.palette.color(QPalette::Active, QPalette::HighlightedText)
+                             : QColor(Qt::black));
+    painter->setFont(option.font);
+
+    // "&" underlines the next character and "&&" shows one "&", as menus do.
+    const QString text = CellText(index);
+    if (column >= 1 && column <= 4) {
+        const QRect box = cell.adjusted(kTextInset, 0, -kTextInset, 0);
+        const QString shown = painter->fontMetrics().elidedText(text, Qt::ElideRight, box.width(),
+                                                                Qt::TextShowMnemonic);
+        painter->save();
+        painter->setClipRect(box, Qt::IntersectClip);
+        painter->drawText(
+            box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
+            shown);
+        painter->restore();
+    } else if (column == 5) {
+        const QRect box = cell.adjusted(kTextInset, kTextInset, -kTextInset, -kTextInset);
+        QString lines = text;
+        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        painter->save();
+        painter->setClipRect(box, Qt::IntersectClip);
+        painter->drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, lines);
+        painter->restore();
+    }
+
+    painter->setPen(kGridColour);
+    painter->drawLine(cell.left(), cell.top(), cell.left(), cell.bottom());
+
+    // The cover starts at the row's left edge and may run into column 1, over its text.
+    if (column <= 1) {
+        QRect rowCell = cell;
+        const QModelIndex keyIndex = index.siblingAtColumn(0);
+        if (column == 1) {
+            if (auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
+                rowCell.setLeft(view->visualRect(keyIndex).left());
+            else
+                rowCell.setLeft(cell.left() - kColumnWidths[0]);
+        }
+        PaintCover(*painter, rowCell, cell, keyIndex);
+    }
+    painter->restore();
+}
+
+void CoverRowDelegate::PaintCover(QPainter& painter, const QRect& rowCell, const QRect& clip,
+                                  const QModelIndex& keyIndex) const {
+    const RowKeyParts key = SplitRowKey(keyIndex.data(Qt::DisplayRole).toString().toStdU16String());
+    const ImageHandle cover = covers_ ? covers_(key.id) : 0;
+    if (cover == 0) return;
+    const ImageInfo info = GetImageInfo(cover);
+    const QSize size = CoverDrawSize(info.width, info.height);
+    if (size.isEmpty()) return;
+
+    const int x = rowCell.left();
+    const int y = rowCell.top() + 1;
+    painter.save();
+    painter.setClipRect(clip, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    StretchDrawImage(painter, x, y, size.width(), size.height(), cover, 0, 0, info.width,
+                     info.height);
+    if (key.flag == u"1" && newBadge_ != 0)
+        DrawImage(painter, x, y, kBadgeSize, kBadgeSize, newBadge_, 0, 0);
+    painter.restore();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QSize>
+#include <QStyledItemDelegate>
+#include <functional>
+#include <string>
+
+#include "platform/image_handle.h"
+
+// Drawn size of a w x h cover in the 60 x 60 box, the long side 60 (integer division);
+// an empty size for an image without pixels.
+QSize CoverDrawSize(int width, int height);
+
+// Draws the cells of one row of the cover list: row background with the grey line under it,
+// the texts, a grey line at each column's left edge and, over the first columns, the cover
+// and the new badge. A landscape cover is wider than column 0 and lies over column 1.
+class CoverRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using CoverSource = std::function<ImageHandle(const std::u16string& id)>;
+
+    CoverRowDelegate(CoverSource covers, QObject* parent = nullptr);
+
+    void SetNewBadge(ImageHandle badge) { newBadge_ = badge; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    void PaintCover(QPainter& painter, const QRect& rowCell, const QRect& clip,
+                    const QModelIndex& keyIndex) const;
+
+    CoverSource covers_;
+    ImageHandle newBadge_ = 0;
+};

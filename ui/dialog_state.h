@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "library/book_record.h"
+#include "library/paths.h"
+#include "platform/image_handle.h"
+
+// Timers of the main window: 1 drives the background update, 2 the scroll memory.
+inline constexpr int kUpdateTimer = 1;
+inline constexpr int kScrollTimer = 2;
+inline constexpr int kFirstUpdateDelayMs = 100;
+inline constexpr int kUpdateIntervalMs = 60000;
+inline constexpr int kScrollIntervalMs = 50;
+
+// The main window's values, kept apart from its widgets so that the operations working on
+// books, shelves and timers can take just what they touch.
+struct DialogState {
+    BookRecords BookList;    // the All tab
+    ShelfRecords ShelfList;  // the user shelves, in tab order
+    std::int32_t AllScrollY = 0;
+    int UpdateTimerId = 0;  // 0 while no update runs
+    int ScrollTimerId = 0;
+    std::int32_t ScrollRestorePending = 0;
+    std::u16string BaseCaption;
+    ProgramPaths Paths;
+    ImageHandle NewBadge = 0;
+    // Set once the shelf data file has been merged in; until then the shutdown must not
+    // replace the stored shelves with an empty list.
+    bool ShelfDataWasRead = false;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "library/book_record.h"
+
+// The text of a row's first column: cover handle, ":1:" or ":0:" (new badge) and the ID.
+std::u16string RowKey(const BookRecord& record);
+
+// What a row key holds for drawing and lookup.
+struct RowKeyParts {
+    std::u16string flag;  // "1" draws the new badge
+    std::u16string id;
+};
+
+// The ID of a row key: its third field, or the whole text when it has fewer than three.
+std::u16string BookIdOfKey(const std::u16string& key);
+
+// Flag and ID for drawing: both empty when the key has fewer than three fields.
+RowKeyParts SplitRowKey(const std::u16string& key);

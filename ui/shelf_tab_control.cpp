@@ -1,0 +1,37 @@
+#include "ui/shelf_tab_control.h"
+
+#include <QPainter>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
+
+namespace {
+// Room kept under the tabs, inside the panel's frame.
+constexpr int kTabBottomMargin = 2;
+constexpr int kTabLeftMargin = 2;
+}  // namespace
+
+ShelfTabControl::ShelfTabControl(QWidget* parent) : QWidget(parent), tabs_(new QTabBar(this)) {
+    tabs_->setObjectName(QStringLiteral("shelfTabBar"));
+    tabs_->setShape(QTabBar::RoundedSouth);
+    tabs_->setDrawBase(false);
+    tabs_->setExpanding(false);
+    tabs_->setUsesScrollButtons(true);
+    tabs_->setElideMode(Qt::ElideNone);
+}
+
+void ShelfTabControl::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int height = tabs_->sizeHint().height();
+    tabs_->setGeometry(kTabLeftMargin, this->height() - height - kTabBottomMargin,
+                       width() - 2 * kTabLeftMargin, height);
+}
+
+void ShelfTabControl::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QStyleOptionTabWidgetFrame frame;
+    frame.initFrom(this);
+    frame.shape = QTabBar::RoundedSouth;
+    frame.rect = rect().adjusted(0, 0, 0, -(tabs_->sizeHint().height() + kTabBottomMargin) + 2);
+    frame.tabBarSize = tabs_->sizeHint();
+    style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this);
+}

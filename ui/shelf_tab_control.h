@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+class QTabBar;
+
+// The tab control: a framed panel with its tabs along the bottom edge. The cover list lies
+// over the panel; tab 0 is the All tab, tab i the i-th shelf.
+class ShelfTabControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit ShelfTabControl(QWidget* parent = nullptr);
+
+    QTabBar& Tabs() { return *tabs_; }
+    const QTabBar& Tabs() const { return *tabs_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QTabBar* tabs_;
+};

@@ -1,0 +1,239 @@
+#include "ui/tomeshel_dlg.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include "dialogs/splash_dlg.h"
+#include "dialogs/version_dlg.h"
+#include "fetch/cover_cache.h"
+#include "library/paths.h"
+#include "library/settings_file.h"
+#include "library/text.h"
+#include "platform/image_library.h"
+#include "platform/qt/desktop_shell_actions.h"
+#include "platform/qt/message_box.h"
+#include "platform/qt/qt_timer_service.h"
+#include "ui/anime_list_ctrl.h"
+#include "ui/shelf_tab_control.h"
+
+// The icon lives in the ui library's resources; a static library needs them pulled in.
+static void InitUiResources() { Q_INIT_RESOURCE(resources); }
+
+namespace {
+
+QString T(const char16_t* text) { return QString::fromUtf16(text); }
+
+// The ▲ ▼ buttons, in pixels of the window's inside.
+constexpr int kButtonTop = 10;
+constexpr int kButtonWidth = 64;
+constexpr int kButtonHeight = 21;
+constexpr int kUpButtonLeft = 10;
+constexpr int kDownButtonLeft = 75;
+constexpr int kMaxCaption = 1023;
+
+// The real splash window, shown from the window's construction until the update hides it.
+class SplashWindow : public SplashView {
+public:
+    SplashWindow() { dialog_.ShowCentred(); }
+    void Hide() override { dialog_.hide(); }
+
+private:
+    CSplashDlg dialog_;
+};
+
+template <typename Seam, typename Real, typename... Args>
+Seam* OrOwn(Seam* given, std::unique_ptr<Seam>& own, Args&&... args) {
+    if (given) return given;
+    own = std::make_unique<Real>(std::forward<Args>(args)...);
+    return own.get();
+}
+
+}  // namespace
+
+CtomeshelDlg::CtomeshelDlg(const DialogSeams& seams, QWidget* parent)
+    : QDialog(parent),
+      timers_(OrOwn<TimerService, QtTimerService>(seams.timers, ownTimers_)),
+      prompter_(OrOwn<Prompter, MessageBoxPrompter>(seams.prompter, ownPrompter_, this)),
+      shell_(OrOwn<ShellActions, DesktopShellActions>(seams.shell, ownShell_, this)),
+      splash_(nullptr),
+      placement_(*this) {
+    InitUiResources();
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(T(u"Duzi Zovev ira Vazazo Zavizu - とめしぇる 0.7"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    BuildControls();
+    ConnectCommands();
+    timers_->SetHandler([this](int id) { OnTimer(id); });
+    splash_ = OrOwn<SplashView, SplashWindow>(seams.splash, ownSplash_);
+}
+
+CtomeshelDlg::~CtomeshelDlg() {
+    timers_->SetHandler(nullptr);
+    if (!shutDown_) FreeImage(state_.NewBadge);
+}
+
+void CtomeshelDlg::BuildControls() {
+    menu_ = BuildMainMenu(this);
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(menu_.bar);
+    layout->addWidget(client_, 1);
+
+    upButton_ = new QPushButton(T(u"▲"), client_);
+    upButton_->setObjectName(QStringLiteral("upButton"));
+    upButton_->setGeometry(kUpButtonLeft, kButtonTop, kButtonWidth, kButtonHeight);
+    downButton_ = new QPushButton(T(u"▼"), client_);
+    downButton_->setObjectName(QStringLiteral("downButton"));
+    downButton_->setGeometry(kDownButtonLeft, kButtonTop, kButtonWidth, kButtonHeight);
+    for (QPushButton* button : {upButton_, downButton_}) {
+        button->setAutoDefault(false);  // Enter never ends the window
+        button->installEventFilter(this);
+    }
+
+    tabControl_ = new ShelfTabControl(client_);
+    tabControl_->setObjectName(QStringLiteral("shelfTabControl"));
+    list_ = new CAnimeListCtrl1(client_);
+    list_->setObjectName(QStringLiteral("bookList"));
+    list_->installEventFilter(this);
+    TabBar().installEventFilter(this);
+    connect(&TabBar(), &QTabBar::currentChanged, this, [this] { OnTabSelChange(); });
+}
+
+void CtomeshelDlg::ConnectCommands() {
+    connect(menu_.startUpdate, &QAction::triggered, this, [this] { ScanContentFolder(); });
+    connect(menu_.stopUpdate, &QAction::triggered, this, [this] { StopUpdate(); });
+    connect(menu_.exit, &QAction::triggered, this, [this] { done(0); });
+    connect(menu_.version, &QAction::triggered, this, [this] { ShowVersion(); });
+    // Restart, the shelf commands and the settings come with their own dialogs; until
+    // then their items do nothing.
+}
+
+QTabBar& CtomeshelDlg::TabBar() { return tabControl_->Tabs(); }
+
+void CtomeshelDlg::OnInitDialog() {
+    SetDefaultContentFolder();
+    state_.Paths = ComputePaths();
+    LoadSettings(state_.Paths.SettingsPath, placement_);
+
+    const std::string badgePath = WideToAnsi(state_.Paths.ImageBaseFolder + u"image/newicon.png");
+    state_.NewBadge = LoadImageFile(badgePath.c_str());
+    if (GetImageError() != 0) state_.NewBadge = 0;
+    list_->SetNewBadge(state_.NewBadge);
+
+    state_.AllScrollY = 0;
+    state_.ScrollRestorePending = 0;
+    {
+        const QSignalBlocker quiet(&TabBar());
+        TabBar().addTab(T(u"すべて"));
+    }
+    LayoutControls();
+    state_.BaseCaption = windowTitle().left(kMaxCaption).toStdU16String();
+    initialised_ = true;
+    ScanContentFolder();
+    state_.ScrollTimerId = timers_->SetTimer(kScrollTimer, kScrollIntervalMs);
+}
+
+void CtomeshelDlg::LayoutControls() {
+    if (!tabControl_ || !list_) return;
+    // The frame and caption the window manager draws around the window, measured from the
+    // window itself (none under the offscreen platform).
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const int frameX = (outer.width() - inner.width()) / 2;
+    const int frameY = std::max(0, outer.bottom() - inner.bottom());
+    const int caption = std::max(0, inner.top() - outer.top() - frameY);
+    const int menuHeight =
+        menu_.bar->isVisible() ? menu_.bar->height() : menu_.bar->sizeHint().height();
+    const int width = outer.width();
+    const int height = outer.height();
+
+    const QRect tab(frameX + 8, frameY + 32, width - 2 * frameX - 32,
+                    height - 2 * frameY - 56 - menuHeight - caption);
+    const QRect list(tab.left() + 8, tab.top() + 8, tab.width() - 16, tab.height() - 40);
+    tabControl_->setGeometry(tab);
+    tabControl_->raise();
+    tabControl_->show();
+    list_->setGeometry(list);
+    list_->raise();
+    list_->show();
+}
+
+void CtomeshelDlg::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    placement_.FitFrameOnce();
+    LayoutControls();
+}
+
+void CtomeshelDlg::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    placement_.FitFrameOnce();
+}
+
+void CtomeshelDlg::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Escape:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            event->accept();  // neither key ends the window
+            return;
+        case Qt::Key_Left:
+            SelectPreviousTab();
+            return;
+        case Qt::Key_Right:
+            SelectNextTab();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
+    }
+}
+
+bool CtomeshelDlg::eventFilter(QObject* watched, QEvent* event) {
+    // The window sees the arrow keys before the list and the tabs would use them.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Left) {
+            SelectPreviousTab();
+            return true;
+        }
+        if (key == Qt::Key_Right) {
+            SelectNextTab();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CtomeshelDlg::ShowVersion() {
+    CVersionDlg version(this);
+    version.exec();
+}
+
+void CtomeshelDlg::done(int result) {
+    Shutdown();
+    QDialog::done(result);
+}
+
+void CtomeshelDlg::Shutdown() {
+    if (shutDown_ || !initialised_) return;
+    shutDown_ = true;
+    // The timers end with the window.
+    timers_->KillTimer(kUpdateTimer);
+    timers_->KillTimer(kScrollTimer);
+    SaveSettings(state_.Paths.SettingsPath, placement_, *prompter_);
+    SaveShelvesAtShutdown(state_.Paths.ShelfDataPath, state_.ShelfList, state_.ShelfDataWasRead,
+                          *prompter_);
+    list_->SetNewBadge(0);
+    FreeImage(state_.NewBadge);
+    state_.NewBadge = 0;
+    ReleaseCoverCache();
+}

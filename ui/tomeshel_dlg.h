@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+#include <string>
+
+#include "fetch/update_engine.h"
+#include "library/shelf_data_file.h"
+#include "ui/dialog_seams.h"
+#include "ui/dialog_state.h"
+#include "ui/main_menu.h"
+#include "ui/widget_placement.h"
+
+class CAnimeListCtrl1;
+class QPushButton;
+class QTabBar;
+class ShelfTabControl;
+
+// The main window: the menu, the ▲ ▼ buttons, the tab control with the cover list over it,
+// and the values behind them. Construct it, call OnInitDialog() (which places, shows and
+// scans), then let it run; closing it saves the settings and the shelves.
+class CtomeshelDlg : public QDialog, public UpdateView, public ShelfLoadSink {
+    Q_OBJECT
+public:
+    explicit CtomeshelDlg(const DialogSeams& seams = {}, QWidget* parent = nullptr);
+    ~CtomeshelDlg() override;
+
+    // Start-up: paths, settings and placement, the new badge, the All tab, the layout,
+    // the caption, the scan and the scroll timer.
+    void OnInitDialog();
+    void LayoutControls();
+
+    // List filling and tabs.
+    void InsertBookRow(const BookRecord& record) override;
+    void RefreshList(const BookRecords& list);
+    std::u16string BookIdOfRow(int row) const;
+    void SelectPreviousTab();
+    void SelectNextTab();
+    void TrackScrollPosition();
+
+    // The background update.
+    void OnTimer(int id);
+    void StopUpdate();
+    void ScanContentFolder();
+    int SelectedTab() const override;
+    void HideSplash() override;
+
+    void ShowVersion();
+
+    DialogState& State() { return state_; }
+    const DialogState& State() const { return state_; }
+    CAnimeListCtrl1& List() { return *list_; }
+    QTabBar& TabBar();
+    ShelfTabControl& TabControl() { return *tabControl_; }
+    const MainMenu& Menu() const { return menu_; }
+    TimerService& Timers() { return *timers_; }
+    Prompter& Prompts() { return *prompter_; }
+    ShellActions& Shell() { return *shell_; }
+
+protected:
+    void done(int result) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    // ShelfLoadSink
+    void AddShelfTab(const std::u16string& name) override;
+    ImageHandle CoverFor(const std::u16string& id) override;
+
+    void BuildControls();
+    void ConnectCommands();
+    void OnTabSelChange();
+    void RearmTimers();
+    // The remembered top row of tab i, or nullptr when the tab has no list.
+    std::int32_t* RememberedTop(int tab);
+    void SetUpdateMenu(bool running);
+    void Shutdown();
+
+    DialogState state_;
+    std::unique_ptr<TimerService> ownTimers_;
+    std::unique_ptr<Prompter> ownPrompter_;
+    std::unique_ptr<ShellActions> ownShell_;
+    std::unique_ptr<SplashView> ownSplash_;
+    TimerService* timers_;
+    Prompter* prompter_;
+    ShellActions* shell_;
+    SplashView* splash_;
+
+    WidgetPlacement placement_;
+    MainMenu menu_;
+    QWidget* client_ = nullptr;
+    QPushButton* upButton_ = nullptr;
+    QPushButton* downButton_ = nullptr;
+    ShelfTabControl* tabControl_ = nullptr;
+    CAnimeListCtrl1* list_ = nullptr;
+    bool initialised_ = false;
+    bool shutDown_ = false;
+};

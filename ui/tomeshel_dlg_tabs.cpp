@@ -1,0 +1,112 @@
+// The main window's rows and tabs: filling the list, switching tabs, the scroll memory.
+#include <QTabBar>
+#include <vector>
+
+#include "fetch/cover_cache.h"
+#include "platform/timer_service.h"
+#include "ui/anime_list_ctrl.h"
+#include "ui/book_list_model.h"
+#include "ui/row_key.h"
+#include "ui/shelf_tab_control.h"
+#include "ui/tomeshel_dlg.h"
+#include "ui/update_pause.h"
+
+void CtomeshelDlg::InsertBookRow(const BookRecord& record) {
+    list_->Rows().InsertAtTop(BookListModel::RowOf(record));
+}
+
+void CtomeshelDlg::RefreshList(const BookRecords& list) {
+    // Books without data have no row; the rest keep their list order.
+    std::vector<BookListModel::Row> rows;
+    for (const BookRecord& record : list)
+        if (record.getted != 0) rows.push_back(BookListModel::RowOf(record));
+    list_->Rows().Reset(std::move(rows));
+    list_->ScrollToTopRow(0);
+}
+
+std::u16string CtomeshelDlg::BookIdOfRow(int row) const {
+    const BookListModel& rows = list_->Rows();
+    if (row < 0 || row >= rows.rowCount()) return {};
+    return BookIdOfKey(rows.Text(row, 0).toStdU16String());
+}
+
+int CtomeshelDlg::SelectedTab() const { return tabControl_->Tabs().currentIndex(); }
+
+void CtomeshelDlg::AddShelfTab(const std::u16string& name) {
+    const QSignalBlocker quiet(&TabBar());
+    TabBar().addTab(QString::fromStdU16String(name));
+}
+
+ImageHandle CtomeshelDlg::CoverFor(const std::u16string& id) { return LoadCover(id, u"", u""); }
+
+void CtomeshelDlg::OnTabSelChange() {
+    {
+        const UpdatePause pause(state_, *timers_);
+        timers_->KillTimer(kScrollTimer);
+        if (const BookRecords* books =
+                BooksForTab(state_.BookList, state_.ShelfList, SelectedTab())) {
+            RefreshList(*books);
+            state_.ScrollRestorePending = 1;
+        }
+    }
+    state_.ScrollTimerId = timers_->SetTimer(kScrollTimer, kScrollIntervalMs);
+}
+
+void CtomeshelDlg::RearmTimers() {
+    if (state_.UpdateTimerId != 0)
+        state_.UpdateTimerId = timers_->SetTimer(kUpdateTimer, kUpdateIntervalMs);
+    state_.ScrollTimerId = timers_->SetTimer(kScrollTimer, kScrollIntervalMs);
+}
+
+void CtomeshelDlg::SelectPreviousTab() {
+    const int tab = SelectedTab();
+    if (tab <= 0) return;
+    const BookRecords* books = BooksForTab(state_.BookList, state_.ShelfList, tab - 1);
+    if (!books) {
+        RearmTimers();
+        return;
+    }
+    RefreshList(*books);
+    {
+        const QSignalBlocker quiet(&TabBar());
+        TabBar().setCurrentIndex(tab - 1);
+    }
+    state_.ScrollRestorePending = 1;
+}
+
+void CtomeshelDlg::SelectNextTab() {
+    const int tab = SelectedTab();
+    if (tab >= TabBar().count() - 1) return;
+    const BookRecords* books = BooksForTab(state_.BookList, state_.ShelfList, tab + 1);
+    if (!books) {
+        RearmTimers();
+        return;
+    }
+    RefreshList(*books);
+    {
+        const QSignalBlocker quiet(&TabBar());
+        TabBar().setCurrentIndex(tab + 1);
+    }
+    state_.ScrollRestorePending = 1;
+}
+
+std::int32_t* CtomeshelDlg::RememberedTop(int tab) {
+    if (tab == 0) return &state_.AllScrollY;
+    ShelfRecord* shelf = ShelfForTab(state_.ShelfList, tab);
+    return shelf ? &shelf->scrolly : nullptr;
+}
+
+void CtomeshelDlg::TrackScrollPosition() {
+    const int tab = SelectedTab();
+    if (state_.ScrollRestorePending == 1) {
+        // The first tick after a switch gives the new tab its top row back.
+        state_.ScrollRestorePending = 0;
+        const int rowHeight = list_->FirstRowHeight();
+        const int top = list_->TopIndex();
+        const std::int32_t* remembered = RememberedTop(tab);
+        if (!remembered) return;
+        if ((*remembered - top) * rowHeight != 0) list_->ScrollToTopRow(*remembered);
+        return;
+    }
+    if (std::int32_t* remembered = RememberedTop(tab)) *remembered = list_->TopIndex();
+}
