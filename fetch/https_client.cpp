@@ -74,8 +74,9 @@ bool SplitHost(const std::string& host, Endpoint& endpoint) {
     return !endpoint.name.empty();
 }
 
+// Rounded up, so that a wait for it never ends before the deadline.
 int RemainingMs(Clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
@@ -169,7 +170,8 @@ private:
             const bool ready =
                 left > 0 && (error == SSL_ERROR_WANT_READ ? socket_.WaitReadable(left)
                                                           : socket_.WaitWritable(left));
-            if (!ready) return Clock::now() >= deadline ? IoResult::TimedOut : IoResult::Failed;
+            // The call is given up: the time ran out (or waiting itself failed).
+            if (!ready) return IoResult::TimedOut;
         }
     }
 

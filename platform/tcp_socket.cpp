@@ -28,8 +28,9 @@ void IgnoreBrokenPipeOnce() {
     });
 }
 
+// Rounded up, so that a wait for it never ends before the deadline.
 int RemainingMs(Clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 

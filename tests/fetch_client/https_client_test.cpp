@@ -185,17 +185,22 @@ TEST_F(HttpsClientTest, AnswerWithoutDataFailsAndEmptiesTheFile) {
     }
 }
 
+// Past the time limit the call fails, even with part of the answer in hand.
 TEST_F(HttpsClientTest, StalledServerFailsWithinTheTimeLimit) {
-    store_.ServeBody("/dp/B000000005", "<html>page</html>");
-    store_.SetMisbehaviour(LocalStore::Misbehaviour::Stall);
+    store_.ServeBody("/dp/B000000005", "<html>" + Filler(100000) + "</html>");
     SetHttpsTimeoutsForTesting(1000, 1000);
+    for (auto misbehaviour :
+         {LocalStore::Misbehaviour::Stall, LocalStore::Misbehaviour::StallMidAnswer}) {
+        SCOPED_TRACE(static_cast<int>(misbehaviour));
+        store_.SetMisbehaviour(misbehaviour);
 
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Get("/dp/B000000005"), 0u);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(elapsed, std::chrono::milliseconds(900));
-    EXPECT_LT(elapsed, std::chrono::seconds(5));
-    EXPECT_EQ(store_.RequestCount(), 1);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(FetchIntoFile("/dp/B000000005").size(), 0u);
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(elapsed, std::chrono::milliseconds(900));
+        EXPECT_LT(elapsed, std::chrono::seconds(5));
+    }
+    EXPECT_EQ(store_.RequestCount(), 2);
 }
 
 TEST_F(HttpsClientTest, MissingFolderMeansNoFileAndNoConnection) {

@@ -299,6 +299,11 @@ void LocalStore::HandleConnection(int fd) {
         recordSize = recordSize_;
     }
 
+    const bool sendsAnswer =
+        misbehaviour == Misbehaviour::None || misbehaviour == Misbehaviour::StallMidAnswer;
+    const bool stalls =
+        misbehaviour == Misbehaviour::Stall || misbehaviour == Misbehaviour::StallMidAnswer;
+
     bool ok = Retry(ssl, fd, stop_, deadline, [&] { return SSL_accept(ssl); }) > 0;
     if (ok && misbehaviour == Misbehaviour::CloseAfterHandshake) ok = false;
 
@@ -317,7 +322,18 @@ void LocalStore::HandleConnection(int fd) {
     }
     if (ok && request.find("\r\n\r\n") == std::string::npos) ok = false;
 
-    if (ok && misbehaviour == Misbehaviour::Stall) {
+    if (ok && sendsAnswer) {
+        std::string answer = AnswerFor(request);
+        if (misbehaviour == Misbehaviour::StallMidAnswer) answer.resize(answer.size() / 2);
+        const auto writeDeadline = Clock::now() + kRequestTimeLimit;
+        for (std::size_t sent = 0; ok && sent < answer.size(); sent += recordSize) {
+            const int piece = static_cast<int>(std::min(recordSize, answer.size() - sent));
+            ok = Retry(ssl, fd, stop_, writeDeadline,
+                       [&] { return SSL_write(ssl, answer.data() + sent, piece); }) > 0;
+        }
+    }
+
+    if (ok && stalls) {
         // Hold the connection until the client gives up or the store stops.
         while (WaitFor(fd, POLLIN, stop_, Clock::time_point::max())) {
             char buffer[256];
@@ -326,16 +342,6 @@ void LocalStore::HandleConnection(int fd) {
             if (n <= 0 && SSL_get_error(ssl, n) != SSL_ERROR_WANT_READ) break;
         }
         ok = false;
-    }
-
-    if (ok && misbehaviour == Misbehaviour::None) {
-        const std::string answer = AnswerFor(request);
-        const auto writeDeadline = Clock::now() + kRequestTimeLimit;
-        for (std::size_t sent = 0; ok && sent < answer.size(); sent += recordSize) {
-            const int piece = static_cast<int>(std::min(recordSize, answer.size() - sent));
-            ok = Retry(ssl, fd, stop_, writeDeadline,
-                       [&] { return SSL_write(ssl, answer.data() + sent, piece); }) > 0;
-        }
     }
 
     if (ok) {

@@ -41,6 +41,7 @@ public:
         None,                 // answers normally
         SendNothing,          // reads the request, then closes without a byte of answer
         Stall,                // reads the request, then holds the connection and sends nothing
+        StallMidAnswer,       // sends the first half of the answer, then holds the connection
         CloseAfterHandshake,  // closes right after the TLS handshake, before the request
     };
 
