@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fetch/book_data_file.h"
+#include "fetch/cover_cache.h"
+#include "fetch/https_client.h"
+#include "fetch/store_hosts.h"
+#include "fetch/update_engine.h"
+#include "library/paths.h"
+#include "library/text.h"
+#include "platform/atomic_file.h"
+#include "platform/image_library.h"
+#include "tests/support/local_store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records what a step asks of the window.
+class FakeView : public UpdateView {
+public:
+    int tab = 0;
+    std::vector<std::u16string> rowsTopFirst;  // IDs as the list shows them, top row first
+    int splashHides = 0;
+
+    int SelectedTab() const override { return tab; }
+    void InsertBookRow(const BookRecord& record) override {
+        rowsTopFirst.insert(rowsTopFirst.begin(), record.ID);
+    }
+    void HideSplash() override { ++splashHides; }
+};
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::string SmallJpeg(Qt::GlobalColor colour) {
+    QImage image(12, 16, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes.toStdString();
+}
+
+std::string ToUtf8(const std::u16string& text) {
+    std::string bytes;
+    WideToUtf8(text, bytes);
+    return bytes;
+}
+
+BookRecord Book(const std::u16string& id) {
+    BookRecord record;
+    record.ID = id;
+    return record;
+}
+
+std::vector<std::u16string> Ids(std::initializer_list<std::u16string> ids) { return ids; }
+
+// A program folder with data/ and thumb/ in a fresh temporary folder, and the store's hosts
+// pointed at a local TLS store that the client trusts.
+class UpdateStepTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("tomeshel-update-" +
+                 std::to_string(::testing::UnitTest::GetInstance()->current_test_info()->line()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "data");
+        fs::create_directories(root_ / "thumb");
+        OverrideProgramFolder(root_.u16string());
+        ReleaseCoverCache();
+        host_ = store_.Host();
+        StoreHost = host_;
+        ImageHost = host_;
+        SetTrustedCertificateFile(store_.CaFile());
+    }
+
+    void TearDown() override {
+        ReleaseCoverCache();
+        OverrideProgramFolder(u"");
+        SetTrustedCertificateFile("");
+        fs::remove_all(root_);
+    }
+
+    // A book fetched in an earlier run: its data file and cover file.
+    void StoreBook(const std::u16string& id, const std::u16string& title) {
+        fs::create_directories(root_ / "data" / fs::path(id));
+        WriteBytes(root_ / "data" / fs::path(id) / "data.txt",
+                   ToUtf8(u"headline = " + title + u" | 著者\r\ntitle = " + title +
+                          u"\r\nnumber = 2\r\nauthor = 著者\r\n\r\nthumburl = \r\ncomment = \r\n"));
+        WriteBytes(root_ / "thumb" / (fs::path(id).string() + ".jpg"), SmallJpeg(Qt::blue));
+    }
+
+    // The store's product page of a book and its cover.
+    std::string ServeBook(const std::u16string& id, const std::u16string& title,
+                          const std::u16string& author, int volume) {
+        const std::string cover = SmallJpeg(Qt::red);
+        const std::u16string coverPath = u"/images/I/" + id + u".jpg";
+        const std::u16string page =
+            u"<html><head><title>" + title + u" " + IntToText(volume) + u" | " + author +
+            u" | 本</title></head><body><a href='/series?ref_=series_rw_dp_labf'>" + title +
+            u"</a> (全9冊) の<b>" + IntToText(volume) +
+            u"冊目</b><img alt=\"[表紙]\" src=\"https://" + host_ + coverPath +
+            u"\"></body></html>";
+        store_.ServeBody("/dp/" + ToUtf8(id), ToUtf8(page), 200);
+        store_.ServeBody(ToUtf8(coverPath), cover, 200);
+        return cover;
+    }
+
+    fs::path BookDir(const std::u16string& id) const { return root_ / "data" / fs::path(id); }
+    fs::path CoverFile(const std::u16string& id) const {
+        return root_ / "thumb" / (fs::path(id).string() + ".jpg");
+    }
+
+    LocalStore store_;
+    fs::path root_;
+    std::u16string host_;
+};
+
+// First and third stored, the second never fetched: the first step loads the first and
+// fetches the second, the next step loads the third and reports that nothing is left.
+TEST_F(UpdateStepTest, LoadsStoredBooksUpToTheFirstUnfetchedAndFetchesIt) {
+    StoreBook(u"B000000001", u"月影の庭");
+    ServeBook(u"B000000002", u"風の回廊", u"青木 透", 3);
+    StoreBook(u"B000000003", u"雪解けの駅");
+    BookRecords books{Book(u"B000000001"), Book(u"B000000002"), Book(u"B000000003")};
+    FakeView view;
+
+    EXPECT_TRUE(UpdateStep(books, view));
+    EXPECT_EQ(view.rowsTopFirst, Ids({u"B000000002", u"B000000001"}));
+    EXPECT_EQ(view.splashHides, 1);
+    auto it = books.begin();
+    EXPECT_EQ(it->getted, 1);
+    EXPECT_EQ(it->isnew, 0);
+    EXPECT_EQ(it->title, u"月影の庭");
+    EXPECT_NE(it->cover, 0u);
+    ++it;
+    EXPECT_EQ(it->getted, 1);
+    EXPECT_EQ(it->isnew, 1);
+    ++it;
+    EXPECT_EQ(it->getted, 0);
+
+    EXPECT_FALSE(UpdateStep(books, view));
+    EXPECT_EQ(view.rowsTopFirst, Ids({u"B000000003", u"B000000002", u"B000000001"}));
+    EXPECT_EQ(view.splashHides, 2);
+    EXPECT_EQ(books.back().getted, 1);
+    EXPECT_EQ(books.back().title, u"雪解けの駅");
+    EXPECT_EQ(store_.RequestCount(), 2);  // the second book's page and cover
+}
+
+// What a fetch leaves: the parsed fields in memory and in the data file, the cover file as
+// the image host sent it, and no page file.
+TEST_F(UpdateStepTest, FetchWritesTheParsedPageAndTheCover) {
+    const std::string cover = ServeBook(u"B00000000A", u"星降る街の図書館", u"春野 ことり", 4);
+    BookRecords books{Book(u"B00000000A")};
+    FakeView view;
+
+    EXPECT_TRUE(UpdateStep(books, view));
+
+    const BookRecord& book = books.front();
+    EXPECT_EQ(book.headline, u"星降る街の図書館 4 | 春野 ことり | 本");
+    EXPECT_EQ(book.title, u"星降る街の図書館");
+    EXPECT_EQ(book.number, 4);
+    EXPECT_EQ(book.author, u"春野 ことり");
+    EXPECT_EQ(book.thumburl, u"https://" + host_ + u"/images/I/B00000000A.jpg");
+    EXPECT_EQ(ReadBytes(BookDir(u"B00000000A") / "data.txt"),
+              ToUtf8(u"headline = 星降る街の図書館 4 | 春野 ことり | 本\r\n"
+                     u"title = 星降る街の図書館\r\nnumber = 4\r\nauthor = 春野 ことり\r\n\r\n"
+                     u"thumburl = https://" +
+                     host_ + u"/images/I/B00000000A.jpg\r\ncomment = \r\n"));
+    EXPECT_FALSE(fs::exists(BookDir(u"B00000000A") / "html.txt"));
+    EXPECT_EQ(ReadBytes(CoverFile(u"B00000000A")), cover);
+    EXPECT_NE(book.cover, 0u);
+    EXPECT_EQ(GetImageInfo(book.cover).width, 12);
+
+    // The next step finds nothing left.
+    EXPECT_FALSE(UpdateStep(books, view));
+    EXPECT_EQ(view.rowsTopFirst, Ids({u"B00000000A"}));
+}
+
+// A fetch that brings nothing (store down, or a server error) leaves the book unfetched and
+// the splash up; the next step tries the same book again.
+TEST_F(UpdateStepTest, FailedFetchIsTriedAgainAtTheNextStep) {
+    struct Case {
+        const char* name;
+        bool storeDown;
+    };
+    for (const Case& c : {Case{"store down", true}, Case{"server error", false}}) {
+        SCOPED_TRACE(c.name);
+        const std::u16string id = c.storeDown ? u"B0000000D1" : u"B0000000E1";
+        StoreBook(u"B0000000S1", u"白い灯台");
+        BookRecords books{Book(u"B0000000S1"), Book(id), Book(u"B0000000S1")};
+        FakeView view;
+        if (c.storeDown) {
+            StoreHost = u"localhost:1";  // nothing listens there
+        } else {
+            store_.ServeBody("/dp/" + ToUtf8(id), "<html>busy</html>", 503);
+        }
+
+        EXPECT_TRUE(UpdateStep(books, view));
+        EXPECT_EQ(view.rowsTopFirst, Ids({u"B0000000S1"}));
+        EXPECT_EQ(view.splashHides, 0);
+        EXPECT_EQ(std::next(books.begin())->getted, 0);
+        EXPECT_FALSE(fs::exists(BookDir(id) / "data.txt"));
+
+        StoreHost = host_;
+        ServeBook(id, u"夜明けの船", u"港 さやか", 1);
+        EXPECT_TRUE(UpdateStep(books, view));
+        EXPECT_EQ(view.rowsTopFirst, Ids({id, u"B0000000S1"}));
+        EXPECT_EQ(view.splashHides, 1);
+        EXPECT_TRUE(fs::exists(BookDir(id) / "data.txt"));
+
+        EXPECT_FALSE(UpdateStep(books, view));
+        EXPECT_EQ(view.rowsTopFirst, Ids({u"B0000000S1", id, u"B0000000S1"}));
+        ReleaseCoverCache();
+    }
+}
+
+// A library fetched completely in earlier runs is shown by the first step, which reports that
+// nothing is left; rows go in at the top, so they show in reverse order. An empty library
+// ends the same way.
+TEST_F(UpdateStepTest, EveryBookStoredEndsAtOnce) {
+    StoreBook(u"B000000001", u"一");
+    StoreBook(u"B000000002", u"二");
+    StoreBook(u"B000000003", u"三");
+    BookRecords books{Book(u"B000000001"), Book(u"B000000002"), Book(u"B000000003")};
+    FakeView view;
+
+    EXPECT_FALSE(UpdateStep(books, view));
+    EXPECT_EQ(view.rowsTopFirst, Ids({u"B000000003", u"B000000002", u"B000000001"}));
+    EXPECT_EQ(view.splashHides, 1);
+
+    // Books already in memory are passed over without a second row.
+    EXPECT_FALSE(UpdateStep(books, view));
+    EXPECT_EQ(view.rowsTopFirst.size(), 3u);
+
+    BookRecords none;
+    FakeView empty;
+    EXPECT_FALSE(UpdateStep(none, empty));
+    EXPECT_EQ(empty.splashHides, 1);
+}
+
+// While a shelf tab is selected, books are loaded and fetched but get no row.
+TEST_F(UpdateStepTest, ShelfTabGetsNoRows) {
+    StoreBook(u"B000000001", u"一");
+    ServeBook(u"B000000002", u"二", u"作者", 1);
+    BookRecords books{Book(u"B000000001"), Book(u"B000000002")};
+    FakeView view;
+    view.tab = 2;
+
+    EXPECT_TRUE(UpdateStep(books, view));
+    EXPECT_TRUE(view.rowsTopFirst.empty());
+    EXPECT_EQ(books.front().getted, 1);
+    EXPECT_EQ(books.back().getted, 1);
+    EXPECT_EQ(view.splashHides, 1);
+}
+
+// An ID that can name no file is passed over: no row, no fetch, no file; the books behind
+// it are loaded and fetched as usual, and a list of such books alone ends the update.
+TEST_F(UpdateStepTest, BookWhoseIdNamesNoFileIsPassedOver) {
+    StoreBook(u"B000000001", u"一");
+    ServeBook(u"B000000002", u"二", u"作者", 1);
+    const std::u16string unsafe[] = {u"../../evil", u"B0\nX00000", u"..", u"a\\b"};
+    BookRecords books;
+    for (const auto& id : unsafe) books.push_back(Book(id));
+    books.push_back(Book(u"B000000001"));
+    books.push_back(Book(u"B000000002"));
+    FakeView view;
+
+    EXPECT_TRUE(UpdateStep(books, view));
+    EXPECT_EQ(view.rowsTopFirst, Ids({u"B000000002", u"B000000001"}));
+    EXPECT_FALSE(UpdateStep(books, view));
+
+    std::vector<fs::path> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(root_)) entries.push_back(entry);
+    for (const auto& entry : entries) {
+        const std::string name = entry.filename().string();
+        EXPECT_TRUE(name == "data" || name == "thumb" || name.rfind("B00000000", 0) == 0 ||
+                    name == "data.txt")
+            << entry;
+    }
+    EXPECT_FALSE(fs::exists(root_.parent_path() / "evil"));
+
+    BookRecords onlyUnsafe{Book(u"../x"), Book(u"")};
+    FakeView other;
+    EXPECT_FALSE(UpdateStep(onlyUnsafe, other));
+    EXPECT_TRUE(other.rowsTopFirst.empty());
+}
+
+// A book whose data file cannot be written stays fetched for this run: later steps pass it
+// over instead of fetching it and adding its row again, and reach the books behind it.
+TEST_F(UpdateStepTest, BookWhoseDataFileCannotBeWrittenIsNotFetchedAgain) {
+    ServeBook(u"B000000001", u"一", u"作者", 1);
+    StoreBook(u"B000000002", u"二");
+    BookRecords books{Book(u"B000000001"), Book(u"B000000002")};
+    FakeView view;
+
+    {
+        ScopedWriteFault diskFull(0);
+        EXPECT_TRUE(UpdateStep(books, view));
+    }
+    ASSERT_FALSE(fs::exists(BookDir(u"B000000001") / "data.txt"));
+    EXPECT_EQ(books.front().getted, 1);
+
+    EXPECT_FALSE(UpdateStep(books, view));
+    EXPECT_EQ(view.rowsTopFirst, Ids({u"B000000002", u"B000000001"}));
+    EXPECT_EQ(store_.RequestCount(), 2);  // the page and the cover, once
+}
+
+}  // namespace
