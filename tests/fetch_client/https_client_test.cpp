@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 
+#include "platform/tcp_socket.h"
 #include "tests/support/local_store.h"
 
 namespace {
@@ -254,6 +257,18 @@ TEST(HttpsClientCertificates, UnverifiedServersAreRefusedBeforeTheRequest) {
         EXPECT_EQ(store.RequestCount(), 0);
     }
     SetTrustedCertificateFile("");
+}
+
+// Other tests rely on the store going away at once, whatever a client is doing.
+TEST(LocalStoreStop, StopsWhileAClientHoldsAConnectionSilently) {
+    auto store = std::make_unique<LocalStore>();
+    TcpSocket client;
+    ASSERT_TRUE(client.Connect("localhost", store->Port(), 2000));
+    while (store->ConnectionCount() == 0) std::this_thread::yield();
+
+    const auto start = std::chrono::steady_clock::now();
+    store.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 }  // namespace

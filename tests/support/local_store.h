@@ -28,6 +28,9 @@
 // "https://localhost:1234/dp/X" and one for "/dp/X" both find ServeBody("/dp/X", ...); a full
 // address may be given to ServeBody too. Unknown paths answer 404 with a small page.
 // The destructor stops the server, even while a client is connected, and removes its files.
+//
+// The program local_store_server (local_store_main.cpp) runs the same server over a folder of
+// files for trying the program by hand: local_store_server --port N --root DIR --ca-out FILE.
 class LocalStore {
 public:
     // The certificate the server shows.
