@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "library/book_record.h"
@@ -9,5 +10,9 @@
 bool ListBookFolders(const std::u16string& contentFolder, BookRecords& books);
 
 // The download date text of the folder at path: its creation time in UTC,
-// "year/month/day hour:mm:ss".
+// "year/month/day hour:mm:ss"; empty when the folder cannot be looked up.
 std::u16string FolderDate(const std::u16string& path);
+
+// The download date text of a moment given in seconds since 1970 UTC, e.g. "2020/7/16 8:05:09";
+// empty for a moment outside the years 1 to 9999.
+std::u16string DownloadDateText(std::int64_t utcSeconds);

@@ -1,0 +1,141 @@
+#include "scan/content_scan.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+
+#include "library/text.h"
+#include "platform/folder_time.h"
+
+namespace {
+
+class ContentScanTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("tomeshel-scan-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::filesystem::path Make(const std::u16string& name) {
+        const auto path = PathFromText(TextFromPath(folder) + u"/" + name);
+        std::filesystem::create_directory(path);
+        return path;
+    }
+
+    std::filesystem::path folder;
+};
+
+std::vector<std::u16string> SortedIds(const BookRecords& books) {
+    std::vector<std::u16string> ids;
+    for (const auto& book : books) ids.push_back(book.ID);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+TEST_F(ContentScanTest, TakesFoldersOfTenOrMoreUnitsExceptNoteDocuments) {
+    for (const std::u16string name :
+         {u"B000000001", u"B000000002_EBOK", u"B000000004_a", u"B000000004_b", u"123456789",
+          u"NoteDocume", u"NoteDocuments", u"notedocuments", u"NOTEDOCUMEnts",
+          u"あいうえおかきくけこさ", u"😀😀😀😀😀x", u"😀😀😀😀x"}) {
+        Make(name);
+    }
+    std::ofstream(folder / "B000000003_EBOK.azw") << "a file, not a book";
+    std::ofstream(folder / "B000000005") << "a file";
+
+    BookRecords books;
+    ASSERT_TRUE(ListBookFolders(TextFromPath(folder), books));
+    EXPECT_EQ(SortedIds(books),
+              (std::vector<std::u16string>{u"B000000001", u"B000000002", u"B000000004",
+                                           u"B000000004", u"NOTEDOCUME", u"notedocume",
+                                           u"あいうえおかきくけこ", u"😀😀😀😀😀"}));
+    for (const auto& book : books) {
+        EXPECT_FALSE(book.downloaddate.empty());
+        EXPECT_TRUE(book.title.empty() && book.getted == 0 && book.number == 1);
+    }
+}
+
+TEST_F(ContentScanTest, AppendsInListingOrderAndFolderDatesMatch) {
+    Make(u"B000000001_EBOK");
+    Make(u"B000000002_EBOK");
+    BookRecords books{BookRecord{}};
+    ASSERT_TRUE(ListBookFolders(TextFromPath(folder) + u"/", books));
+    ASSERT_EQ(books.size(), 3u);
+    EXPECT_TRUE(books.front().ID.empty());
+
+    std::vector<std::u16string> listed;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        listed.push_back(TextFromPath(entry.path().filename()).substr(0, 10));
+    }
+    auto book = std::next(books.begin());
+    for (const std::u16string& id : listed) {
+        EXPECT_EQ(book->ID, id);
+        EXPECT_EQ(book->downloaddate, FolderDate(TextFromPath(folder) + u"/" + id + u"_EBOK"));
+        ++book;
+    }
+}
+
+TEST_F(ContentScanTest, UnlistableFolderGivesFalseAndNoBooks) {
+    std::ofstream(folder / "plain-file") << "x";
+    for (const char* name : {"missing", "plain-file"}) {
+        BookRecords books;
+        EXPECT_FALSE(ListBookFolders(TextFromPath(folder / name), books)) << name;
+        EXPECT_TRUE(books.empty());
+    }
+}
+
+TEST(DownloadDateText, FormatsUtcWithoutPaddingDateAndHour) {
+    const std::pair<std::int64_t, std::u16string> cases[] = {
+        {1594886709, u"2020/7/16 8:05:09"},
+        {0, u"1970/1/1 0:00:00"},
+        {1609459199, u"2020/12/31 23:59:59"},
+        {1709208000, u"2024/2/29 12:00:00"},
+        {-1, u"1969/12/31 23:59:59"},
+        {253402300799, u"9999/12/31 23:59:59"},
+        {253402300800, u""},
+        {-62135596801, u""},
+    };
+    for (const auto& [seconds, text] : cases) EXPECT_EQ(DownloadDateText(seconds), text);
+}
+
+TEST_F(ContentScanTest, FolderDateIsTheCreationTimeInUtcWhateverTheTimeZone) {
+    setenv("TZ", "JST-9", 1);
+    tzset();
+    const auto before = std::chrono::system_clock::now();
+    const auto book = Make(u"B000000001_EBOK");
+    const auto after = std::chrono::system_clock::now();
+    // 2020-07-16 08:05:09 UTC as the last change: the date where no birth time is kept.
+    const timespec times[2] = {{1594886709, 0}, {1594886709, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, book.c_str(), times, 0), 0);
+
+    const auto time = FolderCreationTime(book);
+    ASSERT_TRUE(time);
+    const std::u16string date = FolderDate(TextFromPath(book));
+    if (time->isBirthTime) {
+        const auto toSeconds = [](auto t) {
+            return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
+        };
+        EXPECT_GE(time->seconds, toSeconds(before) - 1);
+        EXPECT_LE(time->seconds, toSeconds(after) + 1);
+        EXPECT_EQ(date, DownloadDateText(time->seconds));
+    } else {
+        EXPECT_EQ(date, u"2020/7/16 8:05:09");
+    }
+    unsetenv("TZ");
+    tzset();
+}
+
+TEST_F(ContentScanTest, VanishedFolderHasAnEmptyDate) {
+    EXPECT_EQ(FolderDate(TextFromPath(folder / "B000000001_EBOK")), u"");
+}
+
+}  // namespace
