@@ -7,6 +7,7 @@
 
 #include "library/paths.h"
 #include "library/text.h"
+#include "platform/atomic_file.h"
 
 namespace {
 
@@ -31,32 +32,6 @@ std::u16string BookDataText(const BookRecord& record) {
     text += u"thumburl = " + record.thumburl + u"\r\n";
     text += u"comment = " + comment + u"\r\n";
     return text;
-}
-
-// Replaces the file at path with bytes so that a reader sees the old or the new file whole.
-bool ReplaceFileContent(const std::filesystem::path& path, const std::string& bytes) {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return false;
-    }
-    return true;
 }
 
 void AssignField(BookRecord& record, const std::u16string& key, const std::u16string& value) {
@@ -117,7 +92,7 @@ bool WriteBookDataFile(const BookRecord& record) {
     if (!IsSafeBookId(record.ID)) return false;
     std::string bytes;
     WideToUtf8(BookDataText(record), bytes);
-    return ReplaceFileContent(PathFromText(BookDataFilePath(record.ID)), bytes);
+    return WriteFileAtomically(PathFromText(BookDataFilePath(record.ID)), bytes);
 }
 
 void ReadBookDataFile(BookRecord& record) {

@@ -12,6 +12,7 @@
 
 #include "library/paths.h"
 #include "library/text.h"
+#include "platform/atomic_file.h"
 
 namespace fs = std::filesystem;
 
@@ -165,6 +166,20 @@ TEST_F(BookDataFileTest, ReplacesOldFileWholeAndLeavesNoTemporary) {
     EXPECT_EQ(read.title, u"new");
     const fs::directory_iterator folder(DataFile(record.ID).parent_path());
     EXPECT_EQ(std::distance(folder, fs::directory_iterator{}), 1) << "only data.txt may remain";
+}
+
+TEST_F(BookDataFileTest, FailedWriteKeepsTheOldFile) {
+    PlaceDataFile(u"B0TEST0006", "title = old\r\n");
+    BookRecord record;
+    record.ID = u"B0TEST0006";
+    record.title = u"new";
+    {
+        const ScopedWriteFault diskFull(20);
+        EXPECT_FALSE(WriteBookDataFile(record));
+    }
+    EXPECT_EQ(ReadBytes(DataFile(record.ID)), "title = old\r\n");
+    const fs::directory_iterator folder(DataFile(record.ID).parent_path());
+    EXPECT_EQ(std::distance(folder, fs::directory_iterator{}), 1) << "no temporary file left";
 }
 
 TEST_F(BookDataFileTest, WriteWithoutBookFolderFails) {
