@@ -38,10 +38,12 @@ void CoverRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const int column = index.column();
     painter->save();
 
-    // The row's last pixel line stays the list's background: the grid line between rows.
+    // The row's last pixel line is the grid line between rows, in the list's background grey
+    // (painted here as well, since the view fills a selected cell before the delegate runs).
     painter->fillRect(
         cell.adjusted(0, 0, 0, -1),
         option.palette.color(QPalette::Active, selected ? QPalette::Highlight : QPalette::Button));
+    painter->fillRect(QRect(cell.left(), cell.bottom(), cell.width(), 1), kGridColour);
     painter->setPen(selected ? option.palette.color(QPalette::Active, QPalette::HighlightedText)
                              : QColor(Qt::black));
     painter->setFont(option.font);

@@ -11,7 +11,10 @@ void WidgetPlacement::PlaceAndShow(const WindowRect& rect) {
     Apply(rect);
     window_.show();
     window_.raise();
-    if (window_.frameGeometry() == window_.geometry()) unfitted_ = rect;
+    if (window_.frameGeometry() != window_.geometry())
+        Apply(rect);  // the frame is known now
+    else
+        unfitted_ = rect;
 }
 
 void WidgetPlacement::FitFrameOnce() {

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/book_record.h"
+#include "platform/shell_actions.h"
+#include "support/manual_timer_service.h"
+#include "support/scripted_prompter.h"
+#include "ui/dialog_seams.h"
+#include "ui/tomeshel_dlg.h"
+
+// Shell requests are recorded and never reach the desktop.
+class RecordingShell : public ShellActions {
+public:
+    bool OpenFile(const std::u16string& path) override { return Record(u"open " + path); }
+    bool OpenUrl(const std::u16string& url) override { return Record(u"url " + url); }
+    bool DeleteFolderTree(const std::u16string& path) override { return Record(u"delete " + path); }
+    std::u16string BrowseForFolder(const std::u16string&) override { return {}; }
+    std::vector<std::u16string> requests;
+
+private:
+    bool Record(std::u16string request) {
+        requests.push_back(std::move(request));
+        return false;
+    }
+};
+
+class RecordingSplash : public SplashView {
+public:
+    void Hide() override { ++hides; }
+    int hides = 0;
+};
+
+// A program folder of its own (data/, thumb/, image/newicon.png) and a content folder named
+// in the settings file, so that a window started here reads and writes only in them.
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::u16string Folder() const;  // the program folder, ending with "/"
+    QString ContentPath() const;
+
+    // A book folder in the content folder: ID followed by "_EBOK".
+    void AddBookFolder(const std::u16string& id);
+    // A book as an earlier run stored it: book data file and, when size is given, a cover.
+    void StoreBook(const BookRecord& record, QSize cover = {}, QColor colour = Qt::blue);
+    void StoreCover(const std::u16string& id, QSize size, QColor colour);
+    // The shelf data file of an earlier run.
+    void StoreShelves(const ShelfRecords& shelves);
+    void WriteSettings(const std::u16string& text);  // lines with CR LF, as stored
+
+    // Constructs the window with the test seams and runs its start-up.
+    CtomeshelDlg& Open();
+
+    QTemporaryDir dir_;
+    ManualTimerService timers_;
+    ScriptedPrompter prompter_;
+    RecordingShell shell_;
+    RecordingSplash splash_;
+    std::unique_ptr<CtomeshelDlg> window_;
+};
+
+// A fetched record with the given ID and title.
+BookRecord Book(const std::u16string& id, const std::u16string& title = u"", int getted = 1);
