@@ -4,11 +4,13 @@ class Prompter;
 class ShellActions;
 class TimerService;
 
-// The splash window as the main window sees it: something it can hide.
+// The splash window as the main window sees it: something it can hide, and bring back over
+// the main window when that one was just shown (without a window manager to keep it on top).
 class SplashView {
 public:
     virtual ~SplashView() = default;
     virtual void Hide() = 0;
+    virtual void Raise() {}
 };
 
 // What the main window uses of the world outside it. A null member gets the real one:

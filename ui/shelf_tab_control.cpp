@@ -1,5 +1,6 @@
 #include "ui/shelf_tab_control.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
@@ -19,8 +20,18 @@ ShelfTabControl::ShelfTabControl(QWidget* parent) : QWidget(parent), tabs_(new Q
     tabs_->setElideMode(Qt::ElideNone);
 }
 
+bool ShelfTabControl::event(QEvent* event) {
+    // The tab bar asks for a new size when tabs come or go (the first tab gives it a height).
+    if (event->type() == QEvent::LayoutRequest) PlaceTabs();
+    return QWidget::event(event);
+}
+
 void ShelfTabControl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    PlaceTabs();
+}
+
+void ShelfTabControl::PlaceTabs() {
     const int height = tabs_->sizeHint().height();
     tabs_->setGeometry(kTabLeftMargin, this->height() - height - kTabBottomMargin,
                        width() - 2 * kTabLeftMargin, height);

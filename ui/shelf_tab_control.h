@@ -15,9 +15,12 @@ public:
     const QTabBar& Tabs() const { return *tabs_; }
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void PlaceTabs();
+
     QTabBar* tabs_;
 };

@@ -41,6 +41,9 @@ class SplashWindow : public SplashView {
 public:
     SplashWindow() { dialog_.ShowCentred(); }
     void Hide() override { dialog_.hide(); }
+    void Raise() override {
+        if (dialog_.isVisible()) dialog_.raise();
+    }
 
 private:
     CSplashDlg dialog_;
@@ -124,6 +127,7 @@ void CtomeshelDlg::OnInitDialog() {
     SetDefaultContentFolder();
     state_.Paths = ComputePaths();
     LoadSettings(state_.Paths.SettingsPath, placement_);
+    splash_->Raise();
 
     const std::string badgePath = WideToAnsi(state_.Paths.ImageBaseFolder + u"image/newicon.png");
     state_.NewBadge = LoadImageFile(badgePath.c_str());
