@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <string>
 
@@ -81,8 +82,9 @@ std::string Jpeg(int width, int height) {
 class FirstRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / "tomeshel-e2e";
-        fs::remove_all(root_);
+        // A folder of its own, also when other builds run the same test at once.
+        root_ =
+            fs::temp_directory_path() / ("tomeshel-e2e-" + std::to_string(std::random_device{}()));
         program_ = root_ / "program";
         content_ = root_ / "My Kindle Content";
         for (const char* folder : {"data", "thumb", "image"})

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -77,10 +78,9 @@ std::vector<std::u16string> Ids(std::initializer_list<std::u16string> ids) { ret
 class UpdateStepTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A folder of its own, also when other builds run the same tests at once.
         root_ = fs::temp_directory_path() /
-                ("tomeshel-update-" +
-                 std::to_string(::testing::UnitTest::GetInstance()->current_test_info()->line()));
-        fs::remove_all(root_);
+                ("tomeshel-update-" + std::to_string(std::random_device{}()));
         fs::create_directories(root_ / "data");
         fs::create_directories(root_ / "thumb");
         OverrideProgramFolder(root_.u16string());
