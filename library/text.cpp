@@ -1,5 +1,6 @@
 #include "library/text.h"
 
+#include <exception>
 #include <limits>
 #include <streambuf>
 
@@ -49,8 +50,16 @@ int ReadLine(std::istream& in, std::u16string& line) {
     line.clear();
     std::streambuf* buffer = in.rdbuf();
     while (in.good() && buffer) {
-        const int low = buffer->sbumpc();
-        const int high = low == std::char_traits<char>::eof() ? low : buffer->sbumpc();
+        int low = std::char_traits<char>::eof();
+        int high = low;
+        try {
+            low = buffer->sbumpc();
+            if (low != std::char_traits<char>::eof()) high = buffer->sbumpc();
+        } catch (const std::exception&) {
+            // A read error (a folder opened as a file, a failing disk) ends the input.
+            in.setstate(std::ios::badbit | std::ios::eofbit);
+            break;
+        }
         if (high == std::char_traits<char>::eof()) {
             in.setstate(std::ios::eofbit);  // an odd last byte is no unit
             break;

@@ -63,6 +63,13 @@ TEST_F(SettingsFileTest, MissingFilePlacesTheDefaultWindowAndKeepsTheFolder) {
     EXPECT_EQ(ContentFolder, u"default folder");
 }
 
+TEST_F(SettingsFileTest, FolderInPlaceOfTheFileReadsAsMissing) {
+    std::filesystem::create_directory(folder / "tomeshel.ini");
+    LoadSettings(path, window);
+    EXPECT_EQ(window.placed, (WindowRect{0, 0, 800, 600}));
+    EXPECT_EQ(ContentFolder, u"default folder");
+}
+
 TEST_F(SettingsFileTest, ReadsKeysExactlyAndClampsTheRectangle) {
     const struct {
         std::u16string file;

@@ -124,6 +124,14 @@ TEST_F(ShelfDataFileTest, MissingFileLoadsNothing) {
     EXPECT_TRUE(sink.tabs.empty());
 }
 
+TEST_F(ShelfDataFileTest, FolderInPlaceOfTheFileLoadsNothing) {
+    std::filesystem::create_directory(folder / "tomeshel.dat");
+    ShelfRecords shelves{{u"kept", {}, 0}};
+    LoadShelfData(path, shelves, sink);
+    EXPECT_EQ(Names(shelves), std::vector<std::u16string>{u"kept"});
+    EXPECT_TRUE(sink.tabs.empty());
+}
+
 TEST_F(ShelfDataFileTest, SaveThenLoadLosesOnlyOuterBlanksLoneCrAndNewness) {
     BookRecord first = Book(u"B000000001", u"  padded title\t");
     first.headline = u"\theadline ";
