@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <system_error>
+#include <unordered_map>
 
 #include "library/key_value_lines.h"
 #include "library/text.h"
@@ -38,12 +39,28 @@ private:
     }
 
     void OpenBook(const std::u16string& id) {
-        book_ = FindBook(shelf_->books, id);
-        if (book_) return;
+        BookIndex& index = IndexOf(*shelf_);
+        const auto found = index.find(id);
+        if (found != index.end()) {
+            book_ = found->second;
+            return;
+        }
         shelf_->books.push_back(BookRecord{});
         book_ = &shelf_->books.back();
         book_->ID = id;
         book_->cover = sink_.CoverFor(id);
+        index.emplace(id, book_);
+    }
+
+    // A shelf may hold thousands of books: walking its list for every "list.ID" line would
+    // make reading quadratic. The index gives what a walk from the front would find.
+    using BookIndex = std::unordered_map<std::u16string, BookRecord*>;
+    BookIndex& IndexOf(ShelfRecord& shelf) {
+        auto [entry, added] = indexes_.try_emplace(&shelf);
+        if (added) {
+            for (BookRecord& book : shelf.books) entry->second.try_emplace(book.ID, &book);
+        }
+        return entry->second;
     }
 
     void SetField(const std::u16string& key, const std::u16string& value) {
@@ -71,6 +88,7 @@ private:
     ShelfLoadSink& sink_;
     ShelfRecord* shelf_ = nullptr;
     BookRecord* book_ = nullptr;
+    std::unordered_map<const ShelfRecord*, BookIndex> indexes_;
 };
 
 // Comments keep their line breaks on one line of the file.
