@@ -139,7 +139,8 @@ bool LoadShelfData(const std::u16string& shelfDataPath, ShelfRecords& shelves,
     ShelfDataReader reader(shelves, sink);
     std::u16string key, value;
     while (ReadKeyValueLine(file, key, value)) reader.Apply(key, value);
-    return true;
+    // A read that broke off has not seen every stored shelf.
+    return !file.bad();
 }
 
 bool SaveShelfData(const std::u16string& shelfDataPath, const ShelfRecords& shelves,

@@ -16,7 +16,8 @@ public:
     virtual ImageHandle CoverFor(const std::u16string& id) = 0;
 };
 
-// Merges the shelf data file into shelves. Returns false when the file could not be opened.
+// Merges the shelf data file into shelves. Returns false when the file could not be opened or
+// a read error broke off the reading: then not every stored shelf was seen.
 bool LoadShelfData(const std::u16string& shelfDataPath, ShelfRecords& shelves, ShelfLoadSink& sink);
 
 // Writes shelves, replacing the file; on failure shows "本棚データの保存に失敗しました。"

@@ -127,7 +127,8 @@ TEST_F(ShelfDataFileTest, MissingFileLoadsNothing) {
 TEST_F(ShelfDataFileTest, FolderInPlaceOfTheFileLoadsNothing) {
     std::filesystem::create_directory(folder / "tomeshel.dat");
     ShelfRecords shelves{{u"kept", {}, 0}};
-    LoadShelfData(path, shelves, sink);
+    // Not read: the shelves stored there must not be replaced at shutdown.
+    EXPECT_FALSE(LoadShelfData(path, shelves, sink));
     EXPECT_EQ(Names(shelves), std::vector<std::u16string>{u"kept"});
     EXPECT_TRUE(sink.tabs.empty());
 }
