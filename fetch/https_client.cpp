@@ -27,11 +27,11 @@ int totalLimitMs = kDefaultTotalMs;
 std::string trustedCertificateFile;
 int lastResponseStatus = 0;
 
-// Host and URL go verbatim into the request: a control character, space or DEL in them could
-// add header lines or requests of their own, so such a text is refused.
+// Host and URL go verbatim into the request: a control character (C0, DEL or C1), or a space,
+// in them could add header lines or requests of their own, so such a text is refused.
 bool IsSafeRequestText(const std::u16string& text) {
     for (char16_t c : text) {
-        if (c <= 0x20 || c == 0x7F) return false;
+        if (c <= 0x20 || (c >= 0x7F && c <= 0x9F)) return false;
     }
     return true;
 }

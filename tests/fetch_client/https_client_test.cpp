@@ -225,6 +225,7 @@ TEST_F(HttpsClientTest, ControlCharactersInHostOrUrlAreRefusedWithoutConnecting)
         {"space in the url", host, url + u" HTTP/1.1"},
         {"tab in the url", host, url + u"\t"},
         {"DEL in the url", host, url + u"\x7F"},
+        {"C1 next line in the url", host, url + u"\x85" + u"X-Injected:1"},
         {"CR LF in the host", host + u"\r\nX-Injected: 1", url},
         {"space in the host", host + u" ", url},
         {"zero in the host", host + std::u16string(1, u'\0') + u"x", url},
@@ -257,6 +258,23 @@ TEST(HttpsClientCertificates, UnverifiedServersAreRefusedBeforeTheRequest) {
         EXPECT_EQ(store.RequestCount(), 0);
     }
     SetTrustedCertificateFile("");
+}
+
+// The demo serves a folder with this store: no request may read a file outside it.
+TEST_F(HttpsClientTest, ServedFolderKeepsRequestsInside) {
+    fs::create_directories(folder_ / "root" / "dp");
+    std::ofstream(folder_ / "root" / "dp" / "B000000009") << "<html>inside</html>";
+    std::ofstream(folder_ / "secret.txt") << "outside";
+    store_.ServeFolder((folder_ / "root").string());
+
+    EXPECT_EQ(Received(Get("/dp/B000000009")), "<html>inside</html>");
+    const std::string outside[] = {"/../secret.txt", "/dp/../../secret.txt",
+                                   "/" + (folder_ / "secret.txt").string()};
+    for (const std::string& path : outside) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(Received(Get(path)).find("outside"), std::string::npos);
+        EXPECT_EQ(LastResponseStatus(), 404);
+    }
 }
 
 // Other tests rely on the store going away at once, whatever a client is doing.

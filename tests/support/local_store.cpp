@@ -137,6 +137,8 @@ std::string ContentTypeOf(const std::string& path) {
 std::string AnswerFromFolder(const std::string& root, std::string path) {
     path = path.substr(0, path.find('?'));
     std::filesystem::path relative(path.empty() ? std::string() : path.substr(1));
+    // "//etc/x" would turn into an absolute path that replaces root when joined.
+    if (relative.has_root_path()) return {};
     for (const auto& part : relative) {
         if (part == "..") return {};
     }
