@@ -105,7 +105,8 @@ void CtomeshelDlg::TrackScrollPosition() {
         const int top = list_->TopIndex();
         const std::int32_t* remembered = RememberedTop(tab);
         if (!remembered) return;
-        if ((*remembered - top) * rowHeight != 0) list_->ScrollToTopRow(*remembered);
+        // Compared, not multiplied out: a stored row far out of range must not overflow.
+        if (rowHeight != 0 && *remembered != top) list_->ScrollToTopRow(*remembered);
         return;
     }
     if (std::int32_t* remembered = RememberedTop(tab)) *remembered = list_->TopIndex();

@@ -19,8 +19,10 @@ void CtomeshelDlg::ScanContentFolder() {
     state_.BookList.clear();
     list_->Rows().Clear();
     if (!ListBookFolders(ContentFolder, state_.BookList)) {
-        // Nothing will run: the caption must not claim an update.
+        // Nothing will run: the caption must not claim an update, and no step will come to
+        // take the splash away.
         setWindowTitle(QString::fromStdU16String(state_.BaseCaption));
+        HideSplash();
         return;
     }
     SetUpdateMenu(true);

@@ -93,6 +93,7 @@ TEST_F(WindowLifecycleTest, UnlistableContentFolderStartsNothingAndKeepsStoredSh
     EXPECT_FALSE(timers_.IsArmed(kUpdateTimer));
     EXPECT_TRUE(window.Menu().startUpdate->isEnabled());
     EXPECT_EQ(window.TabBar().count(), 1);
+    EXPECT_EQ(splash_.hides, 1);  // no update step will ever hide it
 
     window.close();
     QFile stored(QString::fromStdU16String(Folder() + u"tomeshel.dat"));
