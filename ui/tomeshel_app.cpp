@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "library/paths.h"
 #include "platform/qt/single_instance.h"
 #include "ui/tomeshel_dlg.h"
 
@@ -9,7 +10,8 @@ int CtomeshelApp::Run(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tomeshel"));
 
-    SingleInstance instance(QStringLiteral("tomeshel"));
+    // The lock guards the program folder, where the settings and shelves are written.
+    SingleInstance instance(QString::fromStdU16String(ProgramFolder()), QStringLiteral("tomeshel"));
     if (!instance.Acquire()) {
         instance.NotifyRunning();
         return 0;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -11,24 +12,37 @@ namespace {
 
 constexpr int kConnectWaitMs = 1000;
 
-QString UserPart() { return QString::number(static_cast<qulonglong>(::getuid())); }
+// One socket name per user and program folder, short enough for a socket path.
+QString ServerName(const QString& key, const QString& folder) {
+    const QByteArray folderHash =
+        QCryptographicHash::hash(QDir::cleanPath(folder).toUtf8(), QCryptographicHash::Sha1)
+            .toHex()
+            .left(16);
+    return key + QLatin1Char('-') + QString::number(static_cast<qulonglong>(::getuid())) +
+           QLatin1Char('-') + QString::fromLatin1(folderHash);
+}
 
 }  // namespace
 
-SingleInstance::SingleInstance(const QString& key, QObject* parent)
-    : QObject(parent), name_(key + QLatin1Char('-') + UserPart()) {}
+SingleInstance::SingleInstance(const QString& folder, const QString& key, QObject* parent)
+    : QObject(parent),
+      lockPath_(QDir(folder).filePath(key + QStringLiteral(".lock"))),
+      serverName_(ServerName(key, folder)) {}
 
 SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::Acquire() {
-    lock_ = std::make_unique<QLockFile>(QDir::temp().filePath(name_ + QStringLiteral(".lock")));
+    lock_ = std::make_unique<QLockFile>(lockPath_);
     // A lock left by a copy that crashed is taken over (QLockFile checks its process).
     if (!lock_->tryLock(0)) {
+        const bool heldByAnother = lock_->error() == QLockFile::LockFailedError;
         lock_.reset();
-        return false;
+        if (heldByAnother) return false;
+        // Without a lock the program still runs; its saves report their own failures.
+        return true;
     }
     // The lock is ours, so a socket of that name can only be left over from a crash.
-    QLocalServer::removeServer(name_);
+    QLocalServer::removeServer(serverName_);
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, [this] {
@@ -38,13 +52,13 @@ bool SingleInstance::Acquire() {
             Q_EMIT ActivationRequested();
         }
     });
-    server_->listen(name_);  // without it the window just cannot be brought forward
+    server_->listen(serverName_);  // without it the window just cannot be brought forward
     return true;
 }
 
 bool SingleInstance::NotifyRunning() {
     QLocalSocket socket;
-    socket.connectToServer(name_);
+    socket.connectToServer(serverName_);
     if (!socket.waitForConnected(kConnectWaitMs)) return false;
     socket.disconnectFromServer();
     return true;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
 
@@ -65,28 +66,43 @@ TEST_F(VersionBoxTest, ShowsItsTextsAndLeavesTheUpdateRunning) {
     EXPECT_EQ(timers_.SetCount(kUpdateTimer), updateSets);
 }
 
-TEST(SingleInstance, SecondCopyIsTurnedAwayAndWakesTheFirst) {
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    QTemporaryDir folder;
+    QTemporaryDir otherFolder;
     const QString key =
         QStringLiteral("tomeshel-test-") + QUuid::createUuid().toString(QUuid::Id128);
-    SingleInstance first(key);
+};
+
+TEST_F(SingleInstanceTest, SecondCopyIsTurnedAwayAndWakesTheFirst) {
+    SingleInstance first(folder.path(), key);
     ASSERT_TRUE(first.Acquire());
     QSignalSpy woken(&first, &SingleInstance::ActivationRequested);
 
-    SingleInstance second(key);
+    SingleInstance second(folder.path(), key);
     EXPECT_FALSE(second.Acquire());
     EXPECT_TRUE(second.NotifyRunning());
     EXPECT_TRUE(woken.wait(2000) || woken.count() > 0);
 }
 
-TEST(SingleInstance, KeyIsFreeAgainAfterTheFirstCopyEnds) {
-    const QString key =
-        QStringLiteral("tomeshel-test-") + QUuid::createUuid().toString(QUuid::Id128);
+TEST_F(SingleInstanceTest, KeyIsFreeAgainAfterTheFirstCopyEnds) {
     {
-        SingleInstance first(key);
+        SingleInstance first(folder.path(), key);
         ASSERT_TRUE(first.Acquire());
     }
-    SingleInstance next(key);
+    SingleInstance next(folder.path(), key);
     EXPECT_TRUE(next.Acquire());
+}
+
+// Copies over different program folders write different files and may run side by side;
+// a folder where no lock can be made does not keep the program from starting.
+TEST_F(SingleInstanceTest, OnlyTheSameProgramFolderIsGuarded) {
+    SingleInstance first(folder.path(), key);
+    ASSERT_TRUE(first.Acquire());
+    SingleInstance elsewhere(otherFolder.path(), key);
+    EXPECT_TRUE(elsewhere.Acquire());
+    SingleInstance unlockable(folder.filePath(QStringLiteral("missing/folder")), key);
+    EXPECT_TRUE(unlockable.Acquire());
 }
 
 }  // namespace
