@@ -27,6 +27,8 @@
 #include "library/paths.h"
 #include "library/text.h"
 #include "platform/image_library.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/jpeg_bytes.h"
 #include "tests/support/manual_timer_service.h"
 #include "tests/support/scripted_prompter.h"
 #include "ui/anime_list_ctrl.h"
@@ -42,37 +44,6 @@ class NoSplash : public SplashView {
 public:
     void Hide() override {}
 };
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string Utf8(const std::u16string& text) {
-    std::string bytes;
-    WideToUtf8(text, bytes);
-    return bytes;
-}
-
-std::string Utf16Le(const std::u16string& text) {
-    std::string bytes;
-    for (char16_t unit : text) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes;
-}
-
-// A cover as the image host sends them, 300 x 450, in one of a few colours.
-std::string CoverJpeg(int shade) {
-    QImage image(300, 450, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv(shade * 37 % 360, 120, 200));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 60);
-    return bytes.toStdString();
-}
 
 std::u16string BookId(int index) {
     std::u16string id = IntToText(index);
@@ -91,7 +62,8 @@ void MakeLibrary(const fs::path& root, int books) {
     fs::create_directories(program / "thumb");
     fs::create_directories(content);
     std::vector<std::string> covers;
-    for (int shade = 0; shade < 8; ++shade) covers.push_back(CoverJpeg(shade));
+    for (int shade = 0; shade < 8; ++shade)
+        covers.push_back(JpegBytes(300, 450, QColor::fromHsv(shade * 37 % 360, 120, 200), 60));
 
     for (int i = 0; i < books; ++i) {
         const std::u16string id = BookId(i);

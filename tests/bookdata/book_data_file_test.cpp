@@ -13,20 +13,11 @@
 #include "library/paths.h"
 #include "library/text.h"
 #include "platform/atomic_file.h"
+#include "tests/support/file_bytes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Every path under root with its content, to see that nothing was touched.
 std::set<std::string> Snapshot(const fs::path& root) {

@@ -15,20 +15,10 @@
 #include "fetch/https_client.h"
 #include "library/paths.h"
 #include "platform/image_library.h"
+#include "tests/support/jpeg_bytes.h"
 #include "tests/support/local_store.h"
 
 namespace {
-
-// A JPEG of width x height, as the image host would deliver it.
-std::string JpegBytes(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes.toStdString();
-}
 
 std::u16string Text(const QString& text) { return text.toStdU16String(); }
 

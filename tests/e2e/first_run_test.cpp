@@ -17,6 +17,8 @@
 #include "fetch/store_hosts.h"
 #include "library/paths.h"
 #include "library/text.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/jpeg_bytes.h"
 #include "tests/support/local_store.h"
 #include "tests/support/manual_timer_service.h"
 #include "tests/support/scripted_prompter.h"
@@ -39,42 +41,6 @@ public:
     void Hide() override { ++hides; }
     int hides = 0;
 };
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string Utf8(const std::u16string& text) {
-    std::string bytes;
-    WideToUtf8(text, bytes);
-    return bytes;
-}
-
-// The settings and shelf data files: 16-bit units, low byte first, no byte-order mark.
-std::string Utf16Le(const std::u16string& text) {
-    std::string bytes;
-    for (char16_t unit : text) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes;
-}
-
-std::string Jpeg(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes.toStdString();
-}
 
 // A first run over a content folder of two books: one fetched in an earlier run (with its
 // data file, its cover and a place on a stored shelf), one never fetched, which the local
@@ -100,7 +66,7 @@ protected:
                    Utf8(u"headline = 潮騒の記録 | 浜辺 しおり | 本\r\ntitle = 潮騒の記録\r\n"
                         u"number = 2\r\nauthor = 浜辺 しおり\r\n\r\nthumburl = \r\n"
                         u"comment = 二巻目\r\n"));
-        WriteBytes(program_ / "thumb" / "B0E2E00001.jpg", Jpeg(30, 45));
+        WriteBytes(program_ / "thumb" / "B0E2E00001.jpg", JpegBytes(30, 45));
         settings_ = Utf16Le(u"x = 40\r\ny = 30\r\nwidth = 700\r\nheight = 500\r\ncontent-path = " +
                             content_.u16string() + u"\r\n");
         WriteBytes(program_ / "tomeshel.ini", settings_);
@@ -116,7 +82,7 @@ protected:
         StoreHost = store_.Host();
         ImageHost = store_.Host();
         SetTrustedCertificateFile(store_.CaFile());
-        cover_ = Jpeg(60, 90);
+        cover_ = JpegBytes(60, 90);
         coverUrl_ = u"https://" + store_.Host() + u"/images/I/81e2e0002.jpg";
         store_.ServeBody("/dp/B0E2E00002",
                          Utf8(u"<html><head><title>灯台守の娘 | 岬 あかり | 本</title></head>"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "library/text.h"
+#include "tests/support/file_bytes.h"
 
 // A fresh empty folder per test, removed afterwards.
 class TempFolderTest : public ::testing::Test {
@@ -25,22 +26,3 @@ protected:
 
     std::filesystem::path folder;
 };
-
-// The bytes of text as UTF-16LE without byte-order mark.
-inline std::string Utf16Le(const std::u16string& text) {
-    std::string bytes;
-    for (char16_t unit : text) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    return bytes;
-}
-
-inline std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}

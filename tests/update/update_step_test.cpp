@@ -19,6 +19,8 @@
 #include "library/text.h"
 #include "platform/atomic_file.h"
 #include "platform/image_library.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/jpeg_bytes.h"
 #include "tests/support/local_store.h"
 
 namespace {
@@ -38,32 +40,6 @@ public:
     }
     void HideSplash() override { ++splashHides; }
 };
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string SmallJpeg(Qt::GlobalColor colour) {
-    QImage image(12, 16, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes.toStdString();
-}
-
-std::string ToUtf8(const std::u16string& text) {
-    std::string bytes;
-    WideToUtf8(text, bytes);
-    return bytes;
-}
 
 BookRecord Book(const std::u16string& id) {
     BookRecord record;
@@ -102,15 +78,15 @@ protected:
     void StoreBook(const std::u16string& id, const std::u16string& title) {
         fs::create_directories(root_ / "data" / fs::path(id));
         WriteBytes(root_ / "data" / fs::path(id) / "data.txt",
-                   ToUtf8(u"headline = " + title + u" | 著者\r\ntitle = " + title +
-                          u"\r\nnumber = 2\r\nauthor = 著者\r\n\r\nthumburl = \r\ncomment = \r\n"));
-        WriteBytes(root_ / "thumb" / (fs::path(id).string() + ".jpg"), SmallJpeg(Qt::blue));
+                   Utf8(u"headline = " + title + u" | 著者\r\ntitle = " + title +
+                        u"\r\nnumber = 2\r\nauthor = 著者\r\n\r\nthumburl = \r\ncomment = \r\n"));
+        WriteBytes(root_ / "thumb" / (fs::path(id).string() + ".jpg"), JpegBytes(12, 16, Qt::blue));
     }
 
     // The store's product page of a book and its cover.
     std::string ServeBook(const std::u16string& id, const std::u16string& title,
                           const std::u16string& author, int volume) {
-        const std::string cover = SmallJpeg(Qt::red);
+        const std::string cover = JpegBytes(12, 16, Qt::red);
         const std::u16string coverPath = u"/images/I/" + id + u".jpg";
         const std::u16string page =
             u"<html><head><title>" + title + u" " + IntToText(volume) + u" | " + author +
@@ -118,8 +94,8 @@ protected:
             u"</a> (全9冊) の<b>" + IntToText(volume) +
             u"冊目</b><img alt=\"[表紙]\" src=\"https://" + host_ + coverPath +
             u"\"></body></html>";
-        store_.ServeBody("/dp/" + ToUtf8(id), ToUtf8(page), 200);
-        store_.ServeBody(ToUtf8(coverPath), cover, 200);
+        store_.ServeBody("/dp/" + Utf8(id), Utf8(page), 200);
+        store_.ServeBody(Utf8(coverPath), cover, 200);
         return cover;
     }
 
@@ -180,10 +156,10 @@ TEST_F(UpdateStepTest, FetchWritesTheParsedPageAndTheCover) {
     EXPECT_EQ(book.author, u"春野 ことり");
     EXPECT_EQ(book.thumburl, u"https://" + host_ + u"/images/I/B00000000A.jpg");
     EXPECT_EQ(ReadBytes(BookDir(u"B00000000A") / "data.txt"),
-              ToUtf8(u"headline = 星降る街の図書館 4 | 春野 ことり | 本\r\n"
-                     u"title = 星降る街の図書館\r\nnumber = 4\r\nauthor = 春野 ことり\r\n\r\n"
-                     u"thumburl = https://" +
-                     host_ + u"/images/I/B00000000A.jpg\r\ncomment = \r\n"));
+              Utf8(u"headline = 星降る街の図書館 4 | 春野 ことり | 本\r\n"
+                   u"title = 星降る街の図書館\r\nnumber = 4\r\nauthor = 春野 ことり\r\n\r\n"
+                   u"thumburl = https://" +
+                   host_ + u"/images/I/B00000000A.jpg\r\ncomment = \r\n"));
     EXPECT_FALSE(fs::exists(BookDir(u"B00000000A") / "html.txt"));
     EXPECT_EQ(ReadBytes(CoverFile(u"B00000000A")), cover);
     EXPECT_NE(book.cover, 0u);
@@ -210,7 +186,7 @@ TEST_F(UpdateStepTest, FailedFetchIsTriedAgainAtTheNextStep) {
         if (c.storeDown) {
             StoreHost = u"localhost:1";  // nothing listens there
         } else {
-            store_.ServeBody("/dp/" + ToUtf8(id), "<html>busy</html>", 503);
+            store_.ServeBody("/dp/" + Utf8(id), "<html>busy</html>", 503);
         }
 
         EXPECT_TRUE(UpdateStep(books, view));
