@@ -1,7 +1,9 @@
 #include "fetch/book_data_file.h"
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -48,6 +50,25 @@ void AssignField(BookRecord& record, const std::u16string& key, const std::u16st
     } else if (key == u"comment") {
         record.comment = value;
         ReplaceAll(record.comment, u"<br>", u"\r\n");
+    }
+}
+
+// Assigns the fields named by the lines of a book data file's text.
+void AssignDataText(BookRecord& record, const std::u16string& text) {
+    LineCursor = 0;
+    std::u16string line;
+    while (ReadLineFromText(line, text) != -1) {
+        if (!line.empty() && line.back() == u'\n') line.pop_back();
+        if (!line.empty() && line.back() == u'\r') line.pop_back();
+        const std::size_t equals = line.find(u'=');
+        if (!line.empty() && equals != std::u16string::npos) {
+            std::u16string key = line.substr(0, equals);
+            std::u16string value = line.substr(equals + 1);
+            TrimBlanks(key);
+            TrimBlanks(value);
+            AssignField(record, key, value);
+        }
+        line.clear();
     }
 }
 
@@ -98,21 +119,22 @@ bool WriteBookDataFile(const BookRecord& record) {
 void ReadBookDataFile(BookRecord& record) {
     if (!IsSafeBookId(record.ID)) return;
     std::u16string text;
-    if (!ReadFileUtf8(PathFromText(BookDataFilePath(record.ID)), text)) return;
+    if (ReadFileUtf8(PathFromText(BookDataFilePath(record.ID)), text)) AssignDataText(record, text);
+}
 
-    LineCursor = 0;
-    std::u16string line;
-    while (ReadLineFromText(line, text) != -1) {
-        if (!line.empty() && line.back() == u'\n') line.pop_back();
-        if (!line.empty() && line.back() == u'\r') line.pop_back();
-        const std::size_t equals = line.find(u'=');
-        if (!line.empty() && equals != std::u16string::npos) {
-            std::u16string key = line.substr(0, equals);
-            std::u16string value = line.substr(equals + 1);
-            TrimBlanks(key);
-            TrimBlanks(value);
-            AssignField(record, key, value);
-        }
-        line.clear();
+bool ReadBookDataFileIfPresent(BookRecord& record) {
+    if (!IsSafeBookId(record.ID)) return false;
+    // One open serves both the test of whether the book was fetched and the reading.
+    std::ifstream in(PathFromText(BookDataFilePath(record.ID)), std::ios::binary);
+    if (!in) return false;
+    std::string bytes;
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        return true;  // there but unreadable (a folder of that name): nothing to take
     }
+    std::u16string text;
+    Utf8ToWide(bytes.c_str(), text);  // the text ends at the first zero byte
+    AssignDataText(record, text);
+    return true;
 }

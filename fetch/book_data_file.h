@@ -25,3 +25,8 @@ bool WriteBookDataFile(const BookRecord& record);
 
 // Assigns the fields named in the book data file.
 void ReadBookDataFile(BookRecord& record);
+
+// Reads the book data file when it can be opened for reading and returns true; false when
+// it cannot (the book was never fetched). The same as BookDataFileExists followed by
+// ReadBookDataFile, with one open of the file.
+bool ReadBookDataFileIfPresent(BookRecord& record);

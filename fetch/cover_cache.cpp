@@ -52,7 +52,8 @@ ImageHandle DecodeCover(const std::u16string& id, const std::u16string& url,
     if (!IsSafeBookId(id)) return 0;
     const std::u16string path = CoverFilePath(id);
     try {
-        if (!CanOpenForReading(PathFromText(path)) && !url.empty()) {
+        // Without a download source the file is only decoded: no need to look for it first.
+        if (!url.empty() && !CanOpenForReading(PathFromText(path))) {
             DownloadCover(path, url, host);
         }
         return LoadImageFile(WideToAnsi(path).c_str());

@@ -13,9 +13,8 @@
 
 namespace {
 
-// Loads a book fetched in an earlier run from its data file and shows its row.
-void LoadStoredBook(BookRecord& record, UpdateView& view) {
-    ReadBookDataFile(record);
+// A book fetched in an earlier run, its data just read from its data file: its cover and row.
+void FinishStoredBook(BookRecord& record, UpdateView& view) {
     record.cover = LoadCover(record.ID, u"", u"");
     record.getted = 1;
     if (view.SelectedTab() == 0) view.InsertBookRow(record);
@@ -54,11 +53,11 @@ bool UpdateStep(BookRecords& books, UpdateView& view) {
         // A book already in memory is done for this run, even when its data file could
         // not be written: fetching it again would only add a second row.
         if (record.getted == 1) continue;
-        if (!BookDataFileExists(record.ID)) {
+        if (!ReadBookDataFileIfPresent(record)) {
             FetchBook(record, view);
             return true;
         }
-        LoadStoredBook(record, view);
+        FinishStoredBook(record, view);
     }
     view.HideSplash();
     return false;

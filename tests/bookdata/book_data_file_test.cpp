@@ -144,6 +144,32 @@ TEST_F(BookDataFileTest, MissingOrEmptyFileChangesNothing) {
     EXPECT_FALSE(BookDataFileExists(u"B0MISSING0"));
 }
 
+// The update step tests for the file and reads it with one open: a file that is there, even
+// empty or a folder, counts as fetched; a missing one does not and changes nothing.
+TEST_F(BookDataFileTest, ReadIfPresentTellsFetchedBooksApart) {
+    PlaceDataFile(u"B0STORED00", "title = stored\r\nnumber = 7\r\n");
+    PlaceDataFile(u"B0EMPTY000", "");
+    fs::create_directories(DataFile(u"B0FOLDER00"));
+    const struct {
+        std::u16string id;
+        bool present;
+        std::u16string title;
+    } cases[] = {
+        {u"B0STORED00", true, u"stored"},   {u"B0EMPTY000", true, u"kept"},
+        {u"B0FOLDER00", true, u"kept"},     {u"B0MISSING0", false, u"kept"},
+        {u"../B0STORED00", false, u"kept"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.id.begin(), c.id.end()));
+        BookRecord record;
+        record.ID = c.id;
+        record.title = u"kept";
+        EXPECT_EQ(ReadBookDataFileIfPresent(record), c.present);
+        EXPECT_EQ(record.title, c.title);
+        EXPECT_EQ(BookDataFileExists(c.id), c.present);
+    }
+}
+
 TEST_F(BookDataFileTest, ReplacesOldFileWholeAndLeavesNoTemporary) {
     PlaceDataFile(u"B0TEST0004", std::string(500, 'x'));
     BookRecord record;
