@@ -4,6 +4,7 @@
 
 #include "library/paths.h"
 #include "platform/qt/single_instance.h"
+#include "platform/qt/termination_signals.h"
 #include "ui/tomeshel_dlg.h"
 
 int CtomeshelApp::Run(int argc, char** argv) {
@@ -22,6 +23,15 @@ int CtomeshelApp::Run(int argc, char** argv) {
         if (window.isMinimized()) window.showNormal();
         window.raise();
         window.activateWindow();
+    });
+    // Logout, shutdown or a closed terminal end the window as its close box does: saved.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::TerminationRequested, &window, [&window] {
+        window.close();  // saves, as the close box does
+        // A dialog open over the window runs a loop of its own: end it too.
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget != &window && widget->isVisible() && widget->isModal()) widget->close();
+        }
     });
     window.OnInitDialog();
     window.exec();
