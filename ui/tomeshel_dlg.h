@@ -73,6 +73,7 @@ private:
     void ConnectCommands();
     void OnTabSelChange();
     void RearmTimers();
+    void SelectTabByKey(int tab);
     // The remembered top row of tab i, or nullptr when the tab has no list.
     std::int32_t* RememberedTop(int tab);
     void SetUpdateMenu(bool running);

@@ -61,23 +61,18 @@ void CtomeshelDlg::RearmTimers() {
 void CtomeshelDlg::SelectPreviousTab() {
     const int tab = SelectedTab();
     if (tab <= 0) return;
-    const BookRecords* books = BooksForTab(state_.BookList, state_.ShelfList, tab - 1);
-    if (!books) {
-        RearmTimers();
-        return;
-    }
-    RefreshList(*books);
-    {
-        const QSignalBlocker quiet(&TabBar());
-        TabBar().setCurrentIndex(tab - 1);
-    }
-    state_.ScrollRestorePending = 1;
+    SelectTabByKey(tab - 1);
 }
 
 void CtomeshelDlg::SelectNextTab() {
     const int tab = SelectedTab();
     if (tab >= TabBar().count() - 1) return;
-    const BookRecords* books = BooksForTab(state_.BookList, state_.ShelfList, tab + 1);
+    SelectTabByKey(tab + 1);
+}
+
+// A switch by key leaves the update's wait as it is; only a tab without a list re-arms.
+void CtomeshelDlg::SelectTabByKey(int tab) {
+    const BookRecords* books = BooksForTab(state_.BookList, state_.ShelfList, tab);
     if (!books) {
         RearmTimers();
         return;
@@ -85,7 +80,7 @@ void CtomeshelDlg::SelectNextTab() {
     RefreshList(*books);
     {
         const QSignalBlocker quiet(&TabBar());
-        TabBar().setCurrentIndex(tab + 1);
+        TabBar().setCurrentIndex(tab);
     }
     state_.ScrollRestorePending = 1;
 }
