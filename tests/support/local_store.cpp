@@ -246,6 +246,11 @@ void LocalStore::SetRecordSize(std::size_t bytes) {
     recordSize_ = bytes == 0 ? 1 : bytes > 16384 ? 16384 : bytes;
 }
 
+void LocalStore::SetRecordDelay(std::chrono::milliseconds delay) {
+    std::lock_guard lock(mutex_);
+    recordDelay_ = delay;
+}
+
 int LocalStore::RequestCount() const {
     std::lock_guard lock(mutex_);
     return static_cast<int>(requests_.size());
@@ -295,10 +300,12 @@ void LocalStore::HandleConnection(int fd) {
     const auto deadline = Clock::now() + kRequestTimeLimit;
     Misbehaviour misbehaviour;
     std::size_t recordSize;
+    std::chrono::milliseconds recordDelay;
     {
         std::lock_guard lock(mutex_);
         misbehaviour = misbehaviour_;
         recordSize = recordSize_;
+        recordDelay = recordDelay_;
     }
 
     const bool sendsAnswer =
@@ -332,6 +339,11 @@ void LocalStore::HandleConnection(int fd) {
             const int piece = static_cast<int>(std::min(recordSize, answer.size() - sent));
             ok = Retry(ssl, fd, stop_, writeDeadline,
                        [&] { return SSL_write(ssl, answer.data() + sent, piece); }) > 0;
+            if (ok && recordDelay.count() > 0) {
+                // Waiting for input that never comes is how this server sleeps while
+                // still noticing a stop.
+                WaitFor(fd, 0, stop_, Clock::now() + recordDelay);
+            }
         }
     }
 

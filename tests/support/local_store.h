@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -75,6 +76,8 @@ public:
     // The server sends an answer in TLS records of this many bytes (16384 unless set), so
     // that a client reading 256 bytes at a time sees a known pattern of reads.
     void SetRecordSize(std::size_t bytes);
+    // A slow store: the server waits this long after each record it sends (none unless set).
+    void SetRecordDelay(std::chrono::milliseconds delay);
 
     // Requests received (complete request texts, as sent) and TCP connections accepted.
     int RequestCount() const;
@@ -97,6 +100,7 @@ private:
     std::string root_;
     Misbehaviour misbehaviour_ = Misbehaviour::None;
     std::size_t recordSize_ = 16384;
+    std::chrono::milliseconds recordDelay_{0};
     std::vector<std::string> requests_;
     int connections_ = 0;
 

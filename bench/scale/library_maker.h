@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+
+// A library as a heavy reader's would look after earlier runs: a content folder of book
+// folders, a program folder with every book's data file and cover, a settings file pointing
+// at the content folder, and a shelf data file of 50 shelves holding about as many books as
+// the library has.
+struct ScaleLibrary {
+    std::filesystem::path root;
+    std::filesystem::path program;  // data/, thumb/, tomeshel.ini, tomeshel.dat
+    std::filesystem::path content;  // one folder per book
+    int books = 0;
+    int shelfBooks = 0;  // books on all shelves together
+    int shelves = 0;
+};
+
+// Makes the library of `books` books under root, or reuses the one a previous run left there.
+// Point the program folder at library.program before reading anything of it.
+ScaleLibrary MakeScaleLibrary(const std::filesystem::path& root, int books);
+
+// Puts one more book folder into the content folder, with no data file: a book the next
+// update step fetches. Returns its ID.
+std::u16string AddUnfetchedBook(const ScaleLibrary& library);
