@@ -73,6 +73,21 @@ ImageHandle LoadCover(const std::u16string& id, const std::u16string& url,
     return cover;
 }
 
+ImageHandle DownloadMissingCover(const std::u16string& id, const std::u16string& url,
+                                 const std::u16string& host) {
+    const auto cached = CoverCache.find(id);
+    if (cached != CoverCache.end() && cached->second != 0) return cached->second;
+    const ImageHandle cover = DecodeCover(id, url, host);
+    CoverCache[id] = cover;
+    return cover;
+}
+
+bool CoverFileExists(const std::u16string& id) {
+    if (!IsSafeBookId(id)) return false;
+    std::error_code error;
+    return std::filesystem::exists(PathFromText(CoverFilePath(id)), error);
+}
+
 std::u16string CoverFilePath(const std::u16string& id) {
     if (!IsSafeBookId(id)) return {};
     return ThumbFolder() + id + u".jpg";

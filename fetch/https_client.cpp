@@ -27,15 +27,6 @@ int totalLimitMs = kDefaultTotalMs;
 std::string trustedCertificateFile;
 int lastResponseStatus = 0;
 
-// Host and URL go verbatim into the request: a control character (C0, DEL or C1), or a space,
-// in them could add header lines or requests of their own, so such a text is refused.
-bool IsSafeRequestText(const std::u16string& text) {
-    for (char16_t c : text) {
-        if (c <= 0x20 || (c >= 0x7F && c <= 0x9F)) return false;
-    }
-    return true;
-}
-
 struct Endpoint {
     std::string name;  // for resolution, server name indication and the certificate check
     unsigned short port = kHttpsPort;
@@ -213,6 +204,15 @@ std::size_t StripHeader(std::size_t total) {
 }
 
 }  // namespace
+
+// Host and URL go verbatim into the request: a control character (C0, DEL or C1), or a space,
+// in them could add header lines or requests of their own, so such a text is refused.
+bool IsSafeRequestText(const std::u16string& text) {
+    for (char16_t c : text) {
+        if (c <= 0x20 || (c >= 0x7F && c <= 0x9F)) return false;
+    }
+    return true;
+}
 
 unsigned HttpsGet(const std::u16string& host, const std::u16string& url) {
     lastResponseStatus = 0;

@@ -10,6 +10,10 @@ inline constexpr std::size_t ResponseCapacity = 0x100000;
 // followed by a zero byte. Valid until the next call; calls must not overlap.
 extern unsigned char ResponseBuffer[ResponseCapacity + 1];
 
+// True when text may go into a request: no space and no control character. HttpsGet refuses
+// a host or URL that is not.
+bool IsSafeRequestText(const std::u16string& text);
+
 // One HTTP/1.0 GET over TLS. host may carry ":port" (443 without). Returns the number of
 // body bytes now at the start of ResponseBuffer, 0 on any failure.
 unsigned HttpsGet(const std::u16string& host, const std::u16string& url);

@@ -15,6 +15,8 @@ public:
 };
 
 // One step of the background update over the All list: loads the stored books up to the
-// first book never fetched and fetches that one. True asks for another step a minute later,
-// false reports that every book has its data.
+// first book never fetched and fetches that one. A book whose fetch failed three steps
+// running waits behind the others, and an ID that cannot make a request is passed over. A
+// step that fetches no page downloads one missing cover of a stored book instead. True asks
+// for another step a minute later, false reports that every book has its data.
 bool UpdateStep(BookRecords& books, UpdateView& view);

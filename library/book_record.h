@@ -19,6 +19,9 @@ struct BookRecord {
     std::u16string comment;  // line breaks as CR LF
     std::int32_t isnew = 0;  // 1 when fetched from the store during this run
     std::int32_t getted = 0; // 1 once the data are in memory
+    // Kept by the background update for this run only.
+    std::int32_t fetchfailures = 0;  // failed fetches of the page in a row
+    std::int32_t coverdue = 0;       // 1 while the missing cover file awaits one more download
 };
 
 // Linked lists: appending or removing leaves references to other elements valid.

@@ -38,6 +38,8 @@ void CtomeshelDlg::OnTimer(int id) {
         list_->Rows().BeginBatch();
         const bool more = UpdateStep(state_.BookList, *this);
         list_->Rows().EndBatch();
+        // A cover downloaded for a row already shown appears without waiting for a repaint.
+        list_->viewport()->update();
         if (more)
             state_.UpdateTimerId = timers_->SetTimer(kUpdateTimer, kUpdateIntervalMs);
         else

@@ -83,6 +83,16 @@ protected:
         WriteBytes(root_ / "thumb" / (fs::path(id).string() + ".jpg"), JpegBytes(12, 16, Qt::blue));
     }
 
+    // A book fetched in an earlier run whose cover download failed: its data file names the
+    // cover's address on the store, and there is no cover file.
+    void StoreBookWithoutCoverFile(const std::u16string& id) {
+        fs::create_directories(BookDir(id));
+        WriteBytes(BookDir(id) / "data.txt",
+                   Utf8(u"headline = 表紙なし\r\ntitle = 表紙なし\r\nnumber = 1\r\nauthor = 著者\r\n\r\n"
+                        u"thumburl = https://" + host_ + u"/images/I/" + id +
+                        u".jpg\r\ncomment = \r\n"));
+    }
+
     // The store's product page of a book and its cover.
     std::string ServeBook(const std::u16string& id, const std::u16string& title,
                           const std::u16string& author, int volume) {
@@ -297,6 +307,106 @@ TEST_F(UpdateStepTest, BookWhoseDataFileCannotBeWrittenIsNotFetchedAgain) {
     EXPECT_FALSE(UpdateStep(books, view));
     EXPECT_EQ(view.rowsTopFirst, Ids({u"B000000002", u"B000000001"}));
     EXPECT_EQ(store_.RequestCount(), 2);  // the page and the cover, once
+}
+
+// A folder whose first ten characters hold a space gives an ID that cannot go into a
+// request: it is passed over like an unsafe one, so the books behind it are loaded and
+// fetched, the splash goes and the update ends. With a data file of its own (typed in by
+// hand) it is loaded like any stored book.
+TEST_F(UpdateStepTest, IdThatCannotMakeARequestIsPassedOver) {
+    StoreBook(u"B000000001", u"一");
+    ServeBook(u"B000000002", u"二", u"作者", 1);
+    StoreBook(u"Notes 2024", u"手入力");
+    BookRecords books{Book(u"My Clippin"), Book(u"B000000001"), Book(u"B000000002"),
+                      Book(u"Notes 2024")};
+    FakeView view;
+
+    EXPECT_TRUE(UpdateStep(books, view));
+    EXPECT_EQ(view.rowsTopFirst, Ids({u"B000000002", u"B000000001"}));
+    EXPECT_EQ(view.splashHides, 1);
+
+    EXPECT_FALSE(UpdateStep(books, view));
+    EXPECT_EQ(view.rowsTopFirst, Ids({u"Notes 2024", u"B000000002", u"B000000001"}));
+    EXPECT_EQ(books.front().getted, 0);
+    EXPECT_EQ(store_.RequestCount(), 2);  // the second book's page and cover
+}
+
+// A book whose fetch keeps failing is tried at the next step, as any failure, but after three
+// failures running it waits behind the books still waiting, and the stored books behind it
+// get their rows. Books that keep failing then take turns, one a step.
+TEST_F(UpdateStepTest, BookThatKeepsFailingWaitsBehindTheOthers) {
+    store_.ServeBody("/dp/B0000000F1", "<html>busy</html>", 503);
+    store_.ServeBody("/dp/B0000000F2", "<html>busy</html>", 503);
+    ServeBook(u"B000000002", u"二", u"作者", 1);
+    StoreBook(u"B000000003", u"三");
+    BookRecords books{Book(u"B0000000F1"), Book(u"B0000000F2"), Book(u"B000000002"),
+                      Book(u"B000000003")};
+    FakeView view;
+    auto pageRequests = [this] {
+        std::vector<std::string> pages;
+        for (const std::string& request : store_.Requests()) {
+            const std::size_t at = request.find("/dp/");
+            if (at != std::string::npos) pages.push_back(request.substr(at + 4, 10));
+        }
+        return pages;
+    };
+
+    for (int step = 0; step < 6; ++step) EXPECT_TRUE(UpdateStep(books, view));
+    EXPECT_TRUE(view.rowsTopFirst.empty());
+    EXPECT_EQ(view.splashHides, 0);
+
+    EXPECT_TRUE(UpdateStep(books, view));  // both failing books wait: the good one's turn
+    EXPECT_EQ(view.rowsTopFirst, Ids({u"B000000002"}));
+    EXPECT_EQ(view.splashHides, 1);
+
+    EXPECT_TRUE(UpdateStep(books, view));  // the stored book behind them, then a failing one
+    EXPECT_EQ(view.rowsTopFirst, Ids({u"B000000003", u"B000000002"}));
+    EXPECT_TRUE(UpdateStep(books, view));
+    EXPECT_EQ(pageRequests(),
+              (std::vector<std::string>{"B0000000F1", "B0000000F1", "B0000000F1", "B0000000F2",
+                                        "B0000000F2", "B0000000F2", "B000000002", "B0000000F1",
+                                        "B0000000F2"}));
+
+    // Once the store answers, the book that waited behind is fetched and the update ends.
+    ServeBook(u"B0000000F1", u"一", u"作者", 1);
+    ServeBook(u"B0000000F2", u"二", u"作者", 2);
+    EXPECT_TRUE(UpdateStep(books, view));
+    EXPECT_TRUE(UpdateStep(books, view));
+    EXPECT_FALSE(UpdateStep(books, view));
+    EXPECT_EQ(view.rowsTopFirst.size(), 4u);
+}
+
+// A stored book whose cover file is missing (its download failed in an earlier run) gets one
+// more download in a step that fetches no page, also when its cover was looked up before
+// (as reading the shelves does); a download that fails again is not repeated in this run.
+TEST_F(UpdateStepTest, StoredBookWithoutCoverFileGetsItsCoverDownloaded) {
+    for (const bool served : {true, false}) {
+        SCOPED_TRACE(served ? "cover served" : "cover missing on the store");
+        const std::u16string id = served ? u"B0000000C1" : u"B0000000C2";
+        StoreBookWithoutCoverFile(id);
+        ServeBook(u"B000000002", u"二", u"作者", 1);
+        if (!served) store_.ServeBody(Utf8(u"/images/I/" + id + u".jpg"), "gone", 404);
+        EXPECT_EQ(LoadCover(id, u"", u""), 0u);
+        BookRecords books{Book(id), Book(u"B000000002")};
+        FakeView view;
+        const int before = store_.RequestCount();
+
+        EXPECT_TRUE(UpdateStep(books, view));  // the page and the cover of the second book
+        EXPECT_EQ(store_.RequestCount() - before, 2);
+        EXPECT_EQ(books.front().cover, 0u);
+
+        EXPECT_TRUE(UpdateStep(books, view));  // no page left to fetch: the missing cover
+        EXPECT_EQ(store_.RequestCount() - before, 3);
+        EXPECT_EQ(fs::exists(CoverFile(id)), served);
+        EXPECT_EQ(books.front().cover != 0u, served);
+        EXPECT_EQ(LoadCover(id, u"", u"") != 0u, served);
+
+        EXPECT_FALSE(UpdateStep(books, view));
+        EXPECT_EQ(store_.RequestCount() - before, 3);
+        ReleaseCoverCache();
+        fs::remove(CoverFile(u"B000000002"));
+        fs::remove_all(BookDir(u"B000000002"));
+    }
 }
 
 }  // namespace
