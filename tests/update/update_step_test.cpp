@@ -385,7 +385,12 @@ TEST_F(UpdateStepTest, StoredBookWithoutCoverFileGetsItsCoverDownloaded) {
         const std::u16string id = served ? u"B0000000C1" : u"B0000000C2";
         StoreBookWithoutCoverFile(id);
         ServeBook(u"B000000002", u"二", u"作者", 1);
-        if (!served) store_.ServeBody(Utf8(u"/images/I/" + id + u".jpg"), "gone", 404);
+        if (served) {
+            store_.ServeBody(Utf8(u"/images/I/" + id + u".jpg"), JpegBytes(12, 16, Qt::green),
+                             200, "image/jpeg");
+        } else {
+            store_.ServeBody(Utf8(u"/images/I/" + id + u".jpg"), "gone", 404);
+        }
         EXPECT_EQ(LoadCover(id, u"", u""), 0u);
         BookRecords books{Book(id), Book(u"B000000002")};
         FakeView view;
