@@ -4,8 +4,11 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
+#include <string_view>
 #include <fstream>
 
 #include "library/text.h"
@@ -18,11 +21,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kDefaultConnectMs = 15000;  // connecting and the TLS handshake
-constexpr int kDefaultTotalMs = 30000;    // the whole call
+constexpr int kDefaultIdleMs = 30000;     // waiting for the next byte
+// The whole call: a 1 MiB page takes 131 s at 64 kbit/s.
+constexpr int kDefaultTotalMs = 180000;
 constexpr unsigned short kHttpsPort = 443;
 constexpr std::size_t kChunkSize = 256;
 
 int connectLimitMs = kDefaultConnectMs;
+int idleLimitMs = kDefaultIdleMs;
 int totalLimitMs = kDefaultTotalMs;
 std::string trustedCertificateFile;
 int lastResponseStatus = 0;
@@ -88,6 +94,9 @@ int StatusOf(const unsigned char* data, std::size_t size) {
 
 enum class IoResult { Done, Failed, TimedOut };
 
+// Why the answer stopped coming in.
+enum class ReceiveEnd { Closed, Capped, TimedOut };
+
 // One TLS connection over one socket; the destructor tears them down in order.
 class TlsConnection {
 public:
@@ -145,7 +154,8 @@ public:
     }
 
 private:
-    // Runs one TLS operation on the non-blocking socket, waiting for it as it asks.
+    // Runs one TLS operation on the non-blocking socket, waiting for it as it asks. It is
+    // given up when nothing arrives or leaves for the idle limit, or at the deadline.
     template <typename Operation>
     IoResult Drive(Clock::time_point deadline, Operation operation) {
         for (;;) {
@@ -157,7 +167,7 @@ private:
                 if (error == SSL_ERROR_SYSCALL || error == SSL_ERROR_SSL) fatal_ = true;
                 return IoResult::Failed;
             }
-            const int left = RemainingMs(deadline);
+            const int left = std::min(RemainingMs(deadline), idleLimitMs);
             const bool ready =
                 left > 0 && (error == SSL_ERROR_WANT_READ ? socket_.WaitReadable(left)
                                                           : socket_.WaitWritable(left));
@@ -173,30 +183,57 @@ private:
     bool fatal_ = false;
 };
 
-// Collects the answer into ResponseBuffer in chunks, keeping only chunks that fit whole.
-// Returns false when the time ran out; total is the number of bytes kept.
-bool Receive(TlsConnection& connection, Clock::time_point deadline, std::size_t& total) {
+// Collects the answer into ResponseBuffer in chunks, keeping only chunks that fit whole;
+// total is the number of bytes kept.
+ReceiveEnd Receive(TlsConnection& connection, Clock::time_point deadline, std::size_t& total) {
     unsigned char chunk[kChunkSize];
     total = 0;
     for (;;) {
         int n = 0;
         const IoResult r = connection.Read(chunk, static_cast<int>(kChunkSize), deadline, n);
-        if (r == IoResult::TimedOut) return false;
-        if (r != IoResult::Done) return true;
+        if (r == IoResult::TimedOut) return ReceiveEnd::TimedOut;
+        if (r != IoResult::Done) return ReceiveEnd::Closed;
         const auto count = static_cast<std::size_t>(n);
-        if (total + count > ResponseCapacity) return true;
+        if (total + count > ResponseCapacity) return ReceiveEnd::Capped;
         std::memcpy(ResponseBuffer + total, chunk, count);
         total += count;
     }
 }
 
-// Moves the body after the first blank line to the front; a blank line that is missing, or
-// only at the very start, leaves the whole data in place. Returns the kept byte count.
-std::size_t StripHeader(std::size_t total) {
+// Where the body starts: after the first blank line of the data up to its first zero byte.
+// 0 when that line is missing or at the very start: then the whole data counts as the body.
+std::size_t BodyStart() {
     const char* data = reinterpret_cast<const char*>(ResponseBuffer);
     const char* blank = std::strstr(data, "\r\n\r\n");
-    if (blank == nullptr || blank == data) return total;
-    const std::size_t bodyStart = static_cast<std::size_t>(blank - data) + 4;
+    if (blank == nullptr || blank == data) return 0;
+    return static_cast<std::size_t>(blank - data) + 4;
+}
+
+// The length that the header's Content-Length field announces; -1 without a readable one.
+long long AnnouncedLength(std::string_view header) {
+    static constexpr std::string_view kField = "\r\ncontent-length:";
+    for (std::size_t at = header.find("\r\n"); at != std::string_view::npos;
+         at = header.find("\r\n", at + 2)) {
+        if (header.size() - at < kField.size()) break;
+        bool matches = true;
+        for (std::size_t i = 0; i < kField.size() && matches; ++i) {
+            matches = std::tolower(static_cast<unsigned char>(header[at + i])) == kField[i];
+        }
+        if (!matches) continue;
+        std::size_t p = at + kField.size();
+        while (p < header.size() && (header[p] == ' ' || header[p] == '\t')) ++p;
+        long long length = -1;
+        for (; p < header.size() && header[p] >= '0' && header[p] <= '9'; ++p) {
+            if (length > (1LL << 40)) return -1;
+            length = (length < 0 ? 0 : length * 10) + (header[p] - '0');
+        }
+        return length;
+    }
+    return -1;
+}
+
+// Moves the body to the front of ResponseBuffer; returns its size.
+std::size_t StripHeader(std::size_t total, std::size_t bodyStart) {
     const std::size_t bodySize = total - bodyStart;
     std::memmove(ResponseBuffer, ResponseBuffer + bodyStart, bodySize);
     ResponseBuffer[bodySize] = 0;
@@ -232,10 +269,21 @@ unsigned HttpsGet(const std::u16string& host, const std::u16string& url) {
     if (connection.Write(request, totalDeadline) != IoResult::Done) return 0;
 
     std::size_t total = 0;
-    if (!Receive(connection, totalDeadline, total)) return 0;
+    const ReceiveEnd end = Receive(connection, totalDeadline, total);
+    if (end == ReceiveEnd::TimedOut) return 0;
     ResponseBuffer[total] = 0;
+    const std::size_t bodyStart = BodyStart();
+    // A connection that ended before the announced length brought a cut body (half a cover,
+    // a page without its end): that is no answer. The cap, by contrast, cuts on purpose.
+    if (bodyStart > 0 && end == ReceiveEnd::Closed) {
+        const long long announced = AnnouncedLength(
+            std::string_view(reinterpret_cast<const char*>(ResponseBuffer), bodyStart - 2));
+        if (announced >= 0 && total - bodyStart < static_cast<unsigned long long>(announced)) {
+            return 0;
+        }
+    }
     lastResponseStatus = StatusOf(ResponseBuffer, total);
-    return static_cast<unsigned>(StripHeader(total));
+    return static_cast<unsigned>(bodyStart > 0 ? StripHeader(total, bodyStart) : total);
 }
 
 int LastResponseStatus() { return lastResponseStatus; }
@@ -252,7 +300,8 @@ void FetchToFile(const std::u16string& path, const std::u16string& host,
 
 void SetTrustedCertificateFile(const std::string& pemPath) { trustedCertificateFile = pemPath; }
 
-void SetHttpsTimeoutsForTesting(int connectMs, int totalMs) {
+void SetHttpsTimeoutsForTesting(int connectMs, int idleMs, int totalMs) {
     connectLimitMs = connectMs > 0 ? connectMs : kDefaultConnectMs;
+    idleLimitMs = idleMs > 0 ? idleMs : kDefaultIdleMs;
     totalLimitMs = totalMs > 0 ? totalMs : kDefaultTotalMs;
 }

@@ -15,7 +15,9 @@ extern unsigned char ResponseBuffer[ResponseCapacity + 1];
 bool IsSafeRequestText(const std::u16string& text);
 
 // One HTTP/1.0 GET over TLS. host may carry ":port" (443 without). Returns the number of
-// body bytes now at the start of ResponseBuffer, 0 on any failure.
+// body bytes now at the start of ResponseBuffer, 0 on any failure: among them a connection
+// that ends before the length its header announced, and a server that sends no byte for
+// 30 s (or takes more than 180 s in all).
 unsigned HttpsGet(const std::u16string& host, const std::u16string& url);
 
 // Status code of the last answer's status line "HTTP/1.x NNN"; 0 when the last call failed or
@@ -31,6 +33,6 @@ void FetchToFile(const std::u16string& path, const std::u16string& host,
 // the system's. Used by the tests and the demo to trust a private authority.
 void SetTrustedCertificateFile(const std::string& pemPath);
 
-// For tests: time limits in milliseconds for connecting with the TLS handshake and for the
-// whole call; 0 for either restores the defaults (15 s and 30 s).
-void SetHttpsTimeoutsForTesting(int connectMs, int totalMs);
+// For tests: time limits in milliseconds for connecting with the TLS handshake, for a wait
+// without a byte, and for the whole call; 0 for any restores its default (15 s, 30 s, 180 s).
+void SetHttpsTimeoutsForTesting(int connectMs, int idleMs, int totalMs);

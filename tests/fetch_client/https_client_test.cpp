@@ -46,7 +46,7 @@ protected:
     }
     void TearDown() override {
         SetTrustedCertificateFile("");
-        SetHttpsTimeoutsForTesting(0, 0);
+        SetHttpsTimeoutsForTesting(0, 0, 0);
         fs::remove_all(folder_);
     }
 
@@ -188,10 +188,11 @@ TEST_F(HttpsClientTest, AnswerWithoutDataFailsAndEmptiesTheFile) {
     }
 }
 
-// Past the time limit the call fails, even with part of the answer in hand.
+// A server that sends nothing for the time limit fails the call, even with part of the
+// answer in hand.
 TEST_F(HttpsClientTest, StalledServerFailsWithinTheTimeLimit) {
     store_.ServeBody("/dp/B000000005", "<html>" + Filler(100000) + "</html>");
-    SetHttpsTimeoutsForTesting(1000, 1000);
+    SetHttpsTimeoutsForTesting(1000, 1000, 0);
     for (auto misbehaviour :
          {LocalStore::Misbehaviour::Stall, LocalStore::Misbehaviour::StallMidAnswer}) {
         SCOPED_TRACE(static_cast<int>(misbehaviour));
@@ -204,6 +205,49 @@ TEST_F(HttpsClientTest, StalledServerFailsWithinTheTimeLimit) {
         EXPECT_LT(elapsed, std::chrono::seconds(5));
     }
     EXPECT_EQ(store_.RequestCount(), 2);
+}
+
+// A slow server that keeps sending is waited for past the time allowed without a byte; only
+// the limit on the whole call ends an answer that never ends.
+TEST_F(HttpsClientTest, SlowButSteadyServerIsWaitedFor) {
+    const std::string page = "<html>" + Filler(6000) + "</html>";
+    store_.ServeBody("/dp/B00000000S", page);
+    store_.SetRecordSize(100);  // about 60 records,
+    store_.SetRecordDelay(std::chrono::milliseconds(50));  // so at least 3 s in all
+
+    SetHttpsTimeoutsForTesting(0, 2000, 0);
+    const unsigned size = Get("/dp/B00000000S");
+    EXPECT_EQ(Received(size), page);
+
+    SetHttpsTimeoutsForTesting(0, 2000, 1000);
+    EXPECT_EQ(FetchIntoFile("/dp/B00000000S"), "");
+}
+
+// A connection that ends before the length its header announced brought a cut body: the call
+// fails and the file stays empty. A body of the announced length, or longer, is whole.
+TEST_F(HttpsClientTest, AnswerCutBeforeItsAnnouncedLengthFails) {
+    const std::string cover = Filler(10000);
+    const std::string header = "HTTP/1.0 200 OK\r\nContent-Type: image/jpeg\r\n";
+    struct Case {
+        const char* name;
+        std::string response;
+        bool whole;
+    } cases[] = {
+        {"cut at 60 %", header + "Content-Length: 10000\r\n\r\n" + cover.substr(0, 6000), false},
+        {"one byte short", header + "Content-Length: 10000\r\n\r\n" + cover.substr(0, 9999),
+         false},
+        {"field name in other case", header + "content-LENGTH:  10001\r\n\r\n" + cover, false},
+        {"announced length", header + "Content-Length: 10000\r\n\r\n" + cover, true},
+        {"longer than announced", header + "Content-Length: 9000\r\n\r\n" + cover, true},
+        {"no length announced", header + "\r\n" + cover, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store_.ServeRaw("/cover.jpg", c.response);
+        const unsigned size = Get("/cover.jpg");
+        EXPECT_EQ(Received(size), c.whole ? cover : "");
+        EXPECT_EQ(FetchIntoFile("/cover.jpg"), c.whole ? cover : "");
+    }
 }
 
 TEST_F(HttpsClientTest, MissingFolderMeansNoFileAndNoConnection) {

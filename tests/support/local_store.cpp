@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -224,6 +225,13 @@ std::string LocalStore::CaFile() const { return caFile_; }
 void LocalStore::ServeBody(const std::string& path, std::string body, int status,
                            const std::string& contentType) {
     ServeRaw(path, Response(status, contentType, body));
+}
+
+void LocalStore::ServeCutBody(const std::string& path, const std::string& body,
+                              std::size_t keptBytes, const std::string& contentType) {
+    std::string answer = Response(200, contentType, body);
+    answer.resize(answer.size() - body.size() + std::min(keptBytes, body.size()));
+    ServeRaw(path, std::move(answer));
 }
 
 void LocalStore::ServeRaw(const std::string& path, std::string rawResponse) {

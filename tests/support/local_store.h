@@ -65,6 +65,10 @@ public:
     // line, body.
     void ServeBody(const std::string& path, std::string body, int status = 200,
                    const std::string& contentType = "text/html; charset=UTF-8");
+    // Answers path with a header announcing the whole body, then only its first keptBytes
+    // bytes, then closes in order: a connection cut short.
+    void ServeCutBody(const std::string& path, const std::string& body, std::size_t keptBytes,
+                      const std::string& contentType = "image/jpeg");
     // Answers path with exactly these bytes (status line and header included, or not).
     void ServeRaw(const std::string& path, std::string rawResponse);
     // Answers paths that have no answer of their own with the files under root: a request

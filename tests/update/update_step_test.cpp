@@ -414,4 +414,20 @@ TEST_F(UpdateStepTest, StoredBookWithoutCoverFileGetsItsCoverDownloaded) {
     }
 }
 
+// A cover whose connection ends before its announced length is no cover: no cover file is
+// kept (the next start tries again), the book is fetched all the same.
+TEST_F(UpdateStepTest, CoverCutShortOfItsLengthIsNotKept) {
+    ServeBook(u"B0000000K1", u"切れた表紙", u"作者", 1);
+    const std::string cover = JpegBytes(300, 400, Qt::red, 100);
+    store_.ServeCutBody("/images/I/B0000000K1.jpg", cover, cover.size() * 6 / 10);
+    BookRecords books{Book(u"B0000000K1")};
+    FakeView view;
+
+    EXPECT_TRUE(UpdateStep(books, view));
+    EXPECT_EQ(books.front().getted, 1);
+    EXPECT_TRUE(fs::exists(BookDir(u"B0000000K1") / "data.txt"));
+    EXPECT_FALSE(fs::exists(CoverFile(u"B0000000K1")));
+    EXPECT_EQ(books.front().cover, 0u);
+}
+
 }  // namespace
