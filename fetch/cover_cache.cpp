@@ -82,6 +82,33 @@ ImageHandle DownloadMissingCover(const std::u16string& id, const std::u16string&
     return cover;
 }
 
+std::optional<ImageHandle> CachedCover(const std::u16string& id) {
+    const auto cached = CoverCache.find(id);
+    if (cached == CoverCache.end()) return std::nullopt;
+    return cached->second;
+}
+
+ImageHandle DecodeCoverFile(const std::u16string& id, const std::u16string& url,
+                            const std::u16string& host) {
+    return DecodeCover(id, url, host);
+}
+
+ImageHandle AdoptCover(const std::u16string& id, ImageHandle cover) {
+    const auto [entry, added] = CoverCache.emplace(id, cover);
+    if (!added && entry->second != cover) FreeImage(cover);
+    return entry->second;
+}
+
+ImageHandle AdoptDownloadedCover(const std::u16string& id, ImageHandle cover) {
+    ImageHandle& entry = CoverCache[id];
+    if (entry != 0 && entry != cover) {
+        FreeImage(cover);
+        return entry;
+    }
+    entry = cover;
+    return cover;
+}
+
 bool CoverFileExists(const std::u16string& id) {
     if (!IsSafeBookId(id)) return false;
     std::error_code error;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/image_handle.h"
@@ -14,6 +15,21 @@ ImageHandle LoadCover(const std::u16string& id, const std::u16string& url,
 // already decoded is returned as it is.
 ImageHandle DownloadMissingCover(const std::u16string& id, const std::u16string& url,
                                  const std::u16string& host);
+
+// The update's work off the window's thread decodes covers without the cache, and the
+// window's thread then makes them the cache's answers.
+
+// The cache's answer for id, when it has one.
+std::optional<ImageHandle> CachedCover(const std::u16string& id);
+// The book's cover file decoded, downloaded first when url is not empty and the file is
+// missing. Touches no cache: any thread may call it.
+ImageHandle DecodeCoverFile(const std::u16string& id, const std::u16string& url,
+                            const std::u16string& host);
+// Makes cover the answer for id unless the cache has one already; returns the answer and
+// releases cover when it is not kept.
+ImageHandle AdoptCover(const std::u16string& id, ImageHandle cover);
+// The same for a downloaded missing cover, which also takes the place of an empty answer.
+ImageHandle AdoptDownloadedCover(const std::u16string& id, ImageHandle cover);
 
 // True when the book's cover file exists.
 bool CoverFileExists(const std::u16string& id);

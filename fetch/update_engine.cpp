@@ -16,28 +16,50 @@ namespace {
 // A book whose page could not be fetched this many steps running waits behind the others.
 constexpr std::int32_t kFailuresBeforeWaitingBehind = 3;
 
-// A book fetched in an earlier run, its data just read from its data file: its cover and row.
+using Emit = std::function<void(StepEvent&&)>;
+
+StepEvent Event(StepEvent::Kind kind, std::size_t position) {
+    StepEvent event;
+    event.kind = kind;
+    event.position = position;
+    return event;
+}
+
+// The cover the cache would give for the book, else its cover file decoded, downloaded first
+// when a source is given and the file is missing.
+ImageHandle CoverFor(const StepBook& book, const std::u16string& url, const std::u16string& host) {
+    return book.coverKnown ? book.knownCover : DecodeCoverFile(book.record.ID, url, host);
+}
+
+// A book fetched in an earlier run, its data just read from its data file, with its cover.
 // A cover whose download failed in an earlier run is due for one more download.
-void FinishStoredBook(BookRecord& record, UpdateView& view) {
-    record.cover = LoadCover(record.ID, u"", u"");
+void FinishStoredBook(StepBook& book) {
+    BookRecord& record = book.record;
+    record.cover = CoverFor(book, u"", u"");
     if (record.cover == 0 && !record.thumburl.empty() && !CoverFileExists(record.ID)) {
         record.coverdue = 1;
     }
     record.getted = 1;
-    if (view.SelectedTab() == 0) view.InsertBookRow(record);
 }
 
-// Fetches the book's product page and cover; false when the page could not be fetched: the
-// book stays without a data file, to be tried again.
-bool FetchBook(BookRecord& record, UpdateView& view) {
+enum class FetchResult { Fetched, Failed, Cancelled };
+
+// Fetches the book's product page and cover. When the page could not be fetched the book stays
+// without a data file, to be tried again.
+FetchResult FetchBook(StepBook& book, const Emit& emit, const StepStop& stop) {
+    BookRecord& record = book.record;
     CreateBookFolder(record.ID);
     const std::u16string pagePath = PageFilePath(record.ID);
     FetchToFile(pagePath, StoreHost, u"https://" + StoreHost + u"/dp/" + record.ID);
 
     std::u16string page;
     if (!ReadFileUtf8(PathFromText(pagePath), page)) {
-        ++record.fetchfailures;
-        return false;
+        // A fetch given up for a command or the window's close is no failure of the store.
+        if (stop.NetworkStopped()) return FetchResult::Cancelled;
+        StepEvent failed = Event(StepEvent::Kind::FetchFailed, book.position);
+        failed.record.ID = record.ID;
+        emit(std::move(failed));
+        return FetchResult::Failed;
     }
     ParseProductPage(page, record);
     page.clear();
@@ -46,60 +68,177 @@ bool FetchBook(BookRecord& record, UpdateView& view) {
     std::filesystem::remove(PathFromText(pagePath), ignored);
 
     WriteBookDataFile(record);
-    record.cover = LoadCover(record.ID, record.thumburl, ImageHost);
+    record.cover = CoverFor(book, record.thumburl, ImageHost);
     record.isnew = 1;
     record.getted = 1;
-    if (view.SelectedTab() == 0) view.InsertBookRow(record);
-    return true;
+    StepEvent fetched = Event(StepEvent::Kind::BookFetched, book.position);
+    fetched.record = std::move(record);
+    emit(std::move(fetched));
+    return FetchResult::Fetched;
 }
 
-void DownloadDueCover(BookRecord& record) {
-    record.cover = DownloadMissingCover(record.ID, record.thumburl, ImageHost);
-    record.coverdue = 0;
+std::optional<bool> FetchAndReport(StepBook& book, const Emit& emit, StepStop& stop,
+                                   bool splashAfter) {
+    if (!stop.EnterNetwork()) return std::nullopt;
+    const FetchResult result = FetchBook(book, emit, stop);
+    stop.LeaveNetwork();
+    if (result == FetchResult::Cancelled) return std::nullopt;
+    if (result == FetchResult::Fetched && splashAfter)
+        emit(Event(StepEvent::Kind::SplashDone, book.position));
+    return true;
 }
 
 }  // namespace
 
-bool UpdateStep(BookRecords& books, UpdateView& view) {
-    BookRecord* waitingBehind = nullptr;  // the failing book to try when no other waits
-    BookRecord* coverDue = nullptr;
-    for (BookRecord& record : books) {
+std::vector<StepBook> PlanStep(const BookRecords& books) {
+    std::vector<StepBook> plan;
+    std::size_t position = 0;
+    for (const BookRecord& record : books) {
+        if (record.getted != 1 || record.coverdue == 1) {
+            StepBook& book = plan.emplace_back();
+            book.position = position;
+            book.record = record;
+            const std::optional<ImageHandle> cached = CachedCover(record.ID);
+            book.coverKnown = cached.has_value();
+            book.knownCover = cached.value_or(0);
+        }
+        ++position;
+    }
+    return plan;
+}
+
+bool StepStop::EnterNetwork() {
+    std::lock_guard lock(mutex_);
+    if (network_) return false;
+    inNetwork_ = true;
+    return true;
+}
+
+void StepStop::LeaveNetwork() {
+    {
+        std::lock_guard lock(mutex_);
+        inNetwork_ = false;
+    }
+    idle_.notify_all();
+}
+
+void StepStop::StopNetwork() {
+    std::unique_lock lock(mutex_);
+    network_ = true;
+    idle_.wait(lock, [this] { return !inNetwork_; });
+}
+
+void StepStop::StopEverything() {
+    all_ = true;
+    network_ = true;
+}
+
+std::optional<bool> RunStep(std::vector<StepBook>& plan, const Emit& emit, StepStop& stop) {
+    StepBook* waitingBehind = nullptr;  // the failing book to try when no other waits
+    const StepBook* coverDue = nullptr;
+    for (StepBook& book : plan) {
+        if (stop.StopAll()) return std::nullopt;
+        BookRecord& record = book.record;
         // An ID that can name no file never gets a data file; fetching it would only
         // repeat every minute.
         if (!IsSafeBookId(record.ID)) continue;
         // A book already in memory is done for this run, even when its data file could
         // not be written: fetching it again would only add a second row.
         if (record.getted == 1) {
-            if (record.coverdue == 1 && coverDue == nullptr) coverDue = &record;
+            if (record.coverdue == 1 && coverDue == nullptr) coverDue = &book;
             continue;
         }
         if (ReadBookDataFileIfPresent(record)) {
-            FinishStoredBook(record, view);
-            if (record.coverdue == 1 && coverDue == nullptr) coverDue = &record;
+            FinishStoredBook(book);
+            // Only a book whose cover is due needs its copy after this.
+            const bool due = record.coverdue == 1 && coverDue == nullptr;
+            StepEvent loaded = Event(StepEvent::Kind::StoredBookLoaded, book.position);
+            loaded.record = due ? record : std::move(record);
+            emit(std::move(loaded));
+            if (due) coverDue = &book;
             continue;
         }
         // Nor can an ID that cannot go into a request ever be fetched.
         if (!IsSafeRequestText(record.ID)) continue;
-        if (record.fetchfailures < kFailuresBeforeWaitingBehind) {
-            if (FetchBook(record, view)) view.HideSplash();
-            return true;
-        }
+        if (record.fetchfailures < kFailuresBeforeWaitingBehind)
+            return FetchAndReport(book, emit, stop, true);
         // Of the books that keep failing, the one tried least often comes first, so that
         // they take turns.
-        if (waitingBehind == nullptr || record.fetchfailures < waitingBehind->fetchfailures) {
-            waitingBehind = &record;
+        if (waitingBehind == nullptr ||
+            record.fetchfailures < waitingBehind->record.fetchfailures) {
+            waitingBehind = &book;
         }
     }
     // Every book that can be shown has its row. The step's one download goes to a missing
     // cover first (each is tried once), then to a book that kept failing.
-    view.HideSplash();
+    emit(Event(StepEvent::Kind::SplashDone, 0));
     if (coverDue != nullptr) {
-        DownloadDueCover(*coverDue);
+        if (!stop.EnterNetwork()) return std::nullopt;
+        StepEvent downloaded = Event(StepEvent::Kind::CoverDownloaded, coverDue->position);
+        downloaded.record.ID = coverDue->record.ID;
+        downloaded.cover = coverDue->coverKnown && coverDue->knownCover != 0
+                               ? coverDue->knownCover
+                               : DecodeCoverFile(coverDue->record.ID, coverDue->record.thumburl,
+                                                 ImageHost);
+        stop.LeaveNetwork();
+        // A download given up for a command is tried again at the next step.
+        if (downloaded.cover == 0 && stop.NetworkStopped()) return std::nullopt;
+        emit(std::move(downloaded));
         return true;
     }
-    if (waitingBehind != nullptr) {
-        FetchBook(*waitingBehind, view);
-        return true;
-    }
+    if (waitingBehind != nullptr) return FetchAndReport(*waitingBehind, emit, stop, false);
     return false;
+}
+
+BookRecord* StepLanding::Find(std::size_t position, const std::u16string& id) {
+    if (position < cursorPosition_) {
+        cursor_ = books_.begin();
+        cursorPosition_ = 0;
+    }
+    while (cursorPosition_ < position && cursor_ != books_.end()) {
+        ++cursor_;
+        ++cursorPosition_;
+    }
+    if (cursor_ == books_.end() || cursor_->ID != id) return nullptr;
+    return &*cursor_;
+}
+
+void StepLanding::Apply(StepEvent&& event) {
+    using Kind = StepEvent::Kind;
+    if (event.kind == Kind::SplashDone) {
+        view_.HideSplash();
+        return;
+    }
+    // A cover decoded by the step answers for its ID from now on, whatever became of the
+    // record; the cache keeps the first answer it had.
+    if (event.kind == Kind::StoredBookLoaded || event.kind == Kind::BookFetched)
+        event.record.cover = AdoptCover(event.record.ID, event.record.cover);
+    if (event.kind == Kind::CoverDownloaded)
+        event.cover = AdoptDownloadedCover(event.record.ID, event.cover);
+    BookRecord* record = Find(event.position, event.record.ID);
+    if (record == nullptr) return;  // the list was rebuilt meanwhile
+    switch (event.kind) {
+        case Kind::StoredBookLoaded:
+        case Kind::BookFetched:
+            *record = std::move(event.record);
+            if (view_.SelectedTab() == 0) view_.InsertBookRow(*record);
+            break;
+        case Kind::FetchFailed:
+            ++record->fetchfailures;
+            break;
+        case Kind::CoverDownloaded:
+            record->cover = event.cover;
+            record->coverdue = 0;
+            break;
+        case Kind::SplashDone:
+            break;
+    }
+}
+
+bool UpdateStep(BookRecords& books, UpdateView& view) {
+    std::vector<StepBook> plan = PlanStep(books);
+    StepLanding landing(books, view);
+    StepStop never;
+    return RunStep(plan, [&](StepEvent&& event) { landing.Apply(std::move(event)); }, never)
+        .value_or(true);
 }

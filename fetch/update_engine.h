@@ -1,5 +1,13 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <vector>
+
 #include "library/book_record.h"
 
 // What one update step needs of the main window.
@@ -14,9 +22,89 @@ public:
     virtual void HideSplash() = 0;
 };
 
-// One step of the background update over the All list: loads the stored books up to the
-// first book never fetched and fetches that one. A book whose fetch failed three steps
-// running waits behind the others, and an ID that cannot make a request is passed over. A
-// step that fetches no page downloads one missing cover of a stored book instead. True asks
-// for another step a minute later, false reports that every book has its data.
+// A step runs in three parts, so that its file and network work can leave the window's thread:
+// PlanStep copies what the step needs of the All list (window's thread), RunStep reads the
+// data files, fetches and downloads (any thread), and StepLanding puts the outcome into the
+// list and the window, in the order RunStep produced it (window's thread).
+
+// One record of the All list as the step sees it.
+struct StepBook {
+    std::size_t position = 0;  // place in the All list
+    BookRecord record;         // a copy, taken when the step was planned
+    bool coverKnown = false;   // the cover cache already answers for the ID ...
+    ImageHandle knownCover = 0;  // ... with this
+};
+
+// One thing a step did to one book, or to the splash window.
+struct StepEvent {
+    enum class Kind {
+        StoredBookLoaded,  // record: read from its data file, with its cover
+        BookFetched,       // record: fetched from the store, with its cover
+        FetchFailed,       // the page could not be fetched
+        CoverDownloaded,   // cover: the stored book's missing cover, downloaded again
+        SplashDone,        // the splash window may go
+    };
+    Kind kind = Kind::SplashDone;
+    std::size_t position = 0;
+    BookRecord record;
+    ImageHandle cover = 0;
+};
+
+// How a step in flight is told to stop: before or during its downloads (a command wants the
+// network to itself), or at once (the list is rebuilt or the window closes).
+class StepStop {
+public:
+    // The step's side. EnterNetwork is false once downloads are stopped; otherwise the step
+    // holds the network until LeaveNetwork.
+    bool StopAll() const { return all_; }
+    bool EnterNetwork();
+    void LeaveNetwork();
+    // Set once downloads are to stop; socket waits give up when it is.
+    const std::atomic<bool>& NetworkStopped() const { return network_; }
+
+    // The window's side. StopNetwork returns once no download is going on.
+    void StopNetwork();
+    void StopEverything();
+
+private:
+    std::mutex mutex_;
+    std::condition_variable idle_;
+    bool inNetwork_ = false;
+    std::atomic<bool> network_{false};
+    std::atomic<bool> all_{false};
+};
+
+// The records the next step looks at, in list order: those without data, and those waiting
+// for a cover download. Window's thread.
+std::vector<StepBook> PlanStep(const BookRecords& books);
+
+// Does the step's work over the plan and hands each outcome to emit, in order. Returns true
+// to ask for another step a minute later, false when every book has its data, and nothing
+// when it was stopped before it was done (what it emitted until then still counts).
+// Covers decoded here are not in the cover cache yet: the landing puts them there.
+std::optional<bool> RunStep(std::vector<StepBook>& plan,
+                            const std::function<void(StepEvent&&)>& emit, StepStop& stop);
+
+// Puts a step's outcomes into the All list and the window. Window's thread.
+class StepLanding {
+public:
+    StepLanding(BookRecords& books, UpdateView& view) : books_(books), view_(view) {}
+    void Apply(StepEvent&& event);
+
+private:
+    // The record at position whose ID is id; nullptr when the list changed meanwhile.
+    BookRecord* Find(std::size_t position, const std::u16string& id);
+
+    BookRecords& books_;
+    UpdateView& view_;
+    BookRecords::iterator cursor_ = books_.begin();
+    std::size_t cursorPosition_ = 0;
+};
+
+// One step of the background update over the All list, done at once on the calling thread:
+// loads the stored books up to the first book never fetched and fetches that one. A book whose
+// fetch failed three steps running waits behind the others, and an ID that cannot make a
+// request is passed over. A step that fetches no page downloads one missing cover of a stored
+// book instead. True asks for another step a minute later, false reports that every book has
+// its data.
 bool UpdateStep(BookRecords& books, UpdateView& view);

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <mutex>
@@ -34,14 +35,24 @@ int RemainingMs(Clock::time_point deadline) {
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
+thread_local const std::atomic<bool>* CancelFlag = nullptr;
+// How often a wait looks at the cancel flag.
+constexpr int kCancelSliceMs = 20;
+
+bool Cancelled() { return CancelFlag != nullptr && CancelFlag->load(); }
+
 bool Wait(int fd, short events, int timeoutMs) {
     if (fd < 0) return false;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
+        if (Cancelled()) return false;
+        const int left = RemainingMs(deadline);
+        const int slice = CancelFlag != nullptr ? std::min(left, kCancelSliceMs) : left;
         pollfd p{fd, events, 0};
-        int r = poll(&p, 1, RemainingMs(deadline));
+        int r = poll(&p, 1, slice);
         if (r > 0) return (p.revents & (events | POLLHUP | POLLERR)) != 0;
-        if (r == 0 || errno != EINTR) return false;
+        if (r < 0 && errno != EINTR) return false;
+        if (r == 0 && slice == left) return false;
     }
 }
 
@@ -92,6 +103,8 @@ bool TcpSocket::Connect(const std::string& host, unsigned short port, int timeou
     freeaddrinfo(found);
     return fd_ >= 0;
 }
+
+void SetSocketCancelFlag(const std::atomic<bool>* flag) { CancelFlag = flag; }
 
 bool TcpSocket::WaitReadable(int timeoutMs) const { return Wait(fd_, POLLIN, timeoutMs); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 // One outgoing TCP connection with time limits. Once connected the descriptor is
@@ -30,3 +31,8 @@ public:
 private:
     int fd_ = -1;
 };
+
+// Waits of the calling thread's sockets give up early once *flag is true, within a few
+// hundredths of a second; nullptr (the default) lets them run their time. Name resolution is
+// not covered.
+void SetSocketCancelFlag(const std::atomic<bool>* flag);

@@ -2,6 +2,7 @@
 
 class Prompter;
 class ShellActions;
+class StepRunner;
 class TimerService;
 
 // The splash window as the main window sees it: something it can hide, and bring back over
@@ -14,11 +15,13 @@ public:
 };
 
 // What the main window uses of the world outside it. A null member gets the real one:
-// QTimer timers, message boxes, the desktop shell and a splash window shown at construction.
+// QTimer timers, message boxes, the desktop shell, a splash window shown at construction and
+// update steps run on a thread of their own.
 // Tests pass stand-ins; the window never owns what it is given.
 struct DialogSeams {
     TimerService* timers = nullptr;
     Prompter* prompter = nullptr;
     ShellActions* shell = nullptr;
     SplashView* splash = nullptr;
+    StepRunner* steps = nullptr;
 };

@@ -14,6 +14,17 @@ inline constexpr int kFirstUpdateDelayMs = 100;
 inline constexpr int kUpdateIntervalMs = 60000;
 inline constexpr int kScrollIntervalMs = 50;
 
+// Keeps the update's work out of the window's thread from downloading and from landing while
+// a command works (see UpdatePause).
+class UpdateHold {
+public:
+    virtual ~UpdateHold() = default;
+    // No download runs from now on; returns once none is going on.
+    virtual void Hold() = 0;
+    // The command is done: what the update did meanwhile lands now.
+    virtual void Release() = 0;
+};
+
 // The main window's values, kept apart from its widgets so that the operations working on
 // books, shelves and timers can take just what they touch.
 struct DialogState {
@@ -29,4 +40,5 @@ struct DialogState {
     // Set once the shelf data file has been merged in; until then the shutdown must not
     // replace the stored shelves with an empty list.
     bool ShelfDataWasRead = false;
+    UpdateHold* UpdateWork = nullptr;  // the window's, set when it is built
 };

@@ -20,6 +20,7 @@
 #include "platform/qt/qt_timer_service.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/shelf_tab_control.h"
+#include "ui/threaded_step_runner.h"
 
 // The icon lives in the ui library's resources; a static library needs them pulled in.
 static void InitUiResources() { Q_INIT_RESOURCE(resources); }
@@ -35,6 +36,7 @@ constexpr int kButtonHeight = 21;
 constexpr int kUpButtonLeft = 10;
 constexpr int kDownButtonLeft = 75;
 constexpr int kMaxCaption = 1023;
+constexpr std::chrono::seconds kShutdownWaitLimit{1};
 
 // The real splash window, shown from the window's construction until the update hides it.
 class SplashWindow : public SplashView {
@@ -64,7 +66,9 @@ CtomeshelDlg::CtomeshelDlg(const DialogSeams& seams, QWidget* parent)
       prompter_(OrOwn<Prompter, MessageBoxPrompter>(seams.prompter, ownPrompter_, this)),
       shell_(OrOwn<ShellActions, DesktopShellActions>(seams.shell, ownShell_, this)),
       splash_(nullptr),
+      steps_(OrOwn<StepRunner, ThreadedStepRunner>(seams.steps, ownSteps_)),
       placement_(*this) {
+    state_.UpdateWork = this;
     InitUiResources();
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(T(u"Duzi Zovev ira Vazazo Zavizu - とめしぇる 0.7"));
@@ -78,6 +82,8 @@ CtomeshelDlg::CtomeshelDlg(const DialogSeams& seams, QWidget* parent)
 }
 
 CtomeshelDlg::~CtomeshelDlg() {
+    // A step in flight must never land on a window that is gone.
+    steps_->Drop(kShutdownWaitLimit);
     timers_->SetHandler(nullptr);
     if (!shutDown_) FreeImage(state_.NewBadge);
 }
@@ -230,6 +236,8 @@ void CtomeshelDlg::done(int result) {
 void CtomeshelDlg::Shutdown() {
     if (shutDown_ || !initialised_) return;
     shutDown_ = true;
+    // Work in flight is given up; the window waits for it a second at most.
+    steps_->Drop(kShutdownWaitLimit);
     // The timers end with the window.
     timers_->KillTimer(kUpdateTimer);
     timers_->KillTimer(kScrollTimer);

@@ -2,7 +2,9 @@
 
 #include <QDialog>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "fetch/update_engine.h"
 #include "library/shelf_data_file.h"
@@ -15,11 +17,15 @@ class CAnimeListCtrl1;
 class QPushButton;
 class QTabBar;
 class ShelfTabControl;
+class StepRunner;
 
 // The main window: the menu, the ▲ ▼ buttons, the tab control with the cover list over it,
 // and the values behind them. Construct it, call OnInitDialog() (which places, shows and
 // scans), then let it run; closing it saves the settings and the shelves.
-class CtomeshelDlg : public QDialog, public UpdateView, public ShelfLoadSink {
+class CtomeshelDlg : public QDialog,
+                     public UpdateView,
+                     public ShelfLoadSink,
+                     private UpdateHold {
     Q_OBJECT
 public:
     explicit CtomeshelDlg(const DialogSeams& seams = {}, QWidget* parent = nullptr);
@@ -44,6 +50,8 @@ public:
     void ScanContentFolder();
     int SelectedTab() const override;
     void HideSplash() override;
+    // True while an update step works off the window's thread and has not landed.
+    bool UpdateWorkInFlight() const;
 
     void ShowVersion();
 
@@ -68,6 +76,13 @@ private:
     // ShelfLoadSink
     void AddShelfTab(const std::u16string& name) override;
     ImageHandle CoverFor(const std::u16string& id) override;
+    // UpdateHold
+    void Hold() override;
+    void Release() override;
+
+    void StartUpdateStep();
+    void OnStepEnded(std::vector<StepEvent>&& events, std::optional<bool> more);
+    void LandStep(std::vector<StepEvent>&& events, std::optional<bool> more);
 
     void BuildControls();
     void ConnectCommands();
@@ -84,10 +99,20 @@ private:
     std::unique_ptr<Prompter> ownPrompter_;
     std::unique_ptr<ShellActions> ownShell_;
     std::unique_ptr<SplashView> ownSplash_;
+    std::unique_ptr<StepRunner> ownSteps_;
     TimerService* timers_;
     Prompter* prompter_;
     ShellActions* shell_;
     SplashView* splash_;
+    StepRunner* steps_;
+
+    // Commands at work that hold the update, and a step that ended meanwhile.
+    int updateHolds_ = 0;
+    struct HeldStep {
+        bool ended = false;
+        std::vector<StepEvent> events;
+        std::optional<bool> more;
+    } heldStep_;
 
     WidgetPlacement placement_;
     MainMenu menu_;

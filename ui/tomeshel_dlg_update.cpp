@@ -8,6 +8,7 @@
 #include "scan/content_scan.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
+#include "ui/step_runner.h"
 #include "ui/tomeshel_dlg.h"
 
 namespace {
@@ -15,6 +16,9 @@ const char16_t kUpdatingSuffix[] = u" - データのアップデート中...";
 }  // namespace
 
 void CtomeshelDlg::ScanContentFolder() {
+    // The list is made anew: a step at work on the old one is given up.
+    steps_->Drop(std::chrono::seconds(1));
+    heldStep_ = HeldStep();
     setWindowTitle(QString::fromStdU16String(state_.BaseCaption + kUpdatingSuffix));
     state_.BookList.clear();
     list_->Rows().Clear();
@@ -34,22 +38,72 @@ void CtomeshelDlg::ScanContentFolder() {
 void CtomeshelDlg::OnTimer(int id) {
     if (id != 0 && id == state_.UpdateTimerId) {
         timers_->KillTimer(state_.UpdateTimerId);
-        // The rows of one step reach the view together.
-        list_->Rows().BeginBatch();
-        const bool more = UpdateStep(state_.BookList, *this);
-        list_->Rows().EndBatch();
-        // A cover downloaded for a row already shown appears without waiting for a repaint.
-        list_->viewport()->update();
-        if (more)
-            state_.UpdateTimerId = timers_->SetTimer(kUpdateTimer, kUpdateIntervalMs);
-        else
-            StopUpdate();
+        StartUpdateStep();
     } else if (id != 0 && id == state_.ScrollTimerId) {
         TrackScrollPosition();
     }
 }
 
+// The step's reading and fetching run off the window's thread; the window goes on answering
+// and the step lands between two commands.
+void CtomeshelDlg::StartUpdateStep() {
+    if (steps_->Busy()) {
+        // The last step, held up by a command, is still reading: it keeps its turn.
+        state_.UpdateTimerId = timers_->SetTimer(kUpdateTimer, kUpdateIntervalMs);
+        return;
+    }
+    steps_->Start(PlanStep(state_.BookList),
+                  [this](std::vector<StepEvent>&& events, std::optional<bool> more) {
+                      OnStepEnded(std::move(events), more);
+                  });
+}
+
+void CtomeshelDlg::OnStepEnded(std::vector<StepEvent>&& events, std::optional<bool> more) {
+    if (updateHolds_ > 0) {
+        // A command is at work (a dialog of its own runs the event loop): the step lands
+        // once the command is done.
+        heldStep_.ended = true;
+        heldStep_.events = std::move(events);
+        heldStep_.more = more;
+        return;
+    }
+    LandStep(std::move(events), more);
+}
+
+void CtomeshelDlg::LandStep(std::vector<StepEvent>&& events, std::optional<bool> more) {
+    // The rows of one step reach the view together.
+    list_->Rows().BeginBatch();
+    StepLanding landing(state_.BookList, *this);
+    for (StepEvent& event : events) landing.Apply(std::move(event));
+    list_->Rows().EndBatch();
+    // A cover downloaded for a row already shown appears without waiting for a repaint.
+    list_->viewport()->update();
+    // A step cut short by a command, or one that ends after the update was stopped, leaves
+    // the timer as the command set it.
+    if (!more.has_value() || state_.UpdateTimerId == 0) return;
+    if (*more)
+        state_.UpdateTimerId = timers_->SetTimer(kUpdateTimer, kUpdateIntervalMs);
+    else
+        StopUpdate();
+}
+
+void CtomeshelDlg::Hold() {
+    ++updateHolds_;
+    steps_->StopNetwork();
+}
+
+void CtomeshelDlg::Release() {
+    if (updateHolds_ == 0 || --updateHolds_ > 0 || !heldStep_.ended) return;
+    HeldStep held = std::move(heldStep_);
+    heldStep_ = HeldStep();
+    LandStep(std::move(held.events), held.more);
+}
+
+bool CtomeshelDlg::UpdateWorkInFlight() const { return steps_->Busy() || heldStep_.ended; }
+
 void CtomeshelDlg::StopUpdate() {
+    // A download in flight is given up; what the step read until then still lands.
+    steps_->StopNetwork();
     setWindowTitle(QString::fromStdU16String(state_.BaseCaption));
     if (state_.UpdateTimerId != 0) {
         timers_->KillTimer(state_.UpdateTimerId);

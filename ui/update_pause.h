@@ -4,8 +4,9 @@
 
 class TimerService;
 
-// Holds the background update still while a command works: kills timer 1 on entry and, on
-// every way out, sets it again with the full minute when an update is running.
+// Holds the background update still while a command works: kills timer 1 and holds the
+// update's work in flight on entry (no download, nothing lands) and, on every way out, sets
+// timer 1 again with the full minute when an update is running, then lets the work land.
 class UpdatePause {
 public:
     UpdatePause(DialogState& state, TimerService& timers);

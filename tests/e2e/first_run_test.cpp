@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QTabBar>
+#include <QTest>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// A bound for a step to land, far above what it takes: only a hung step reaches it.
+constexpr int kStepTimeLimitMs = 30000;
 
 const char16_t kCaption[] = u"Duzi Zovev ira Vazazo Zavizu - とめしぇる 0.7";
 const char16_t kUpdatingCaption[] =
@@ -129,8 +133,10 @@ TEST_F(FirstRunTest, FetchesTheNewBookAndSavesEverythingAtClose) {
     EXPECT_EQ(window->List().Rows().rowCount(), 0);
     EXPECT_EQ(timers.DueIn(1), 100);
 
-    // The first step fetches the new book and waits a minute for the next one.
+    // The first step fetches the new book, off the window's thread, and waits a minute for
+    // the next one.
     timers.Advance(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->UpdateWorkInFlight(); }, kStepTimeLimitMs));
     const fs::path fetched = program_ / "data" / "B0E2E00002";
     EXPECT_EQ(ReadBytes(fetched / "data.txt"),
               Utf8(u"headline = 灯台守の娘 | 岬 あかり | 本\r\ntitle = 灯台守の娘\r\n"
@@ -147,6 +153,7 @@ TEST_F(FirstRunTest, FetchesTheNewBookAndSavesEverythingAtClose) {
 
     // A minute later every book has its data: the update stops itself.
     timers.Advance(60000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->UpdateWorkInFlight(); }, kStepTimeLimitMs));
     EXPECT_EQ(RowIds(*window), (std::set<std::u16string>{u"B0E2E00001", u"B0E2E00002"}));
     EXPECT_EQ(window->State().UpdateTimerId, 0);
     EXPECT_FALSE(timers.IsArmed(1));

@@ -82,6 +82,7 @@ CtomeshelDlg& WindowTest::Open() {
     seams.prompter = &prompter_;
     seams.shell = &shell_;
     seams.splash = &splash_;
+    seams.steps = &steps_;
     window_ = std::make_unique<CtomeshelDlg>(seams);
     window_->OnInitDialog();
     return *window_;

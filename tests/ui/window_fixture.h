@@ -13,6 +13,7 @@
 #include "support/manual_timer_service.h"
 #include "support/scripted_prompter.h"
 #include "ui/dialog_seams.h"
+#include "ui/step_runner.h"
 #include "ui/tomeshel_dlg.h"
 
 // Shell requests are recorded and never reach the desktop.
@@ -64,6 +65,8 @@ protected:
     ScriptedPrompter prompter_;
     RecordingShell shell_;
     RecordingSplash splash_;
+    // Steps run inside the timer tick, so that a tick of the manual clock lands its step.
+    InlineStepRunner steps_;
     std::unique_ptr<CtomeshelDlg> window_;
 };
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "fetch/update_engine.h"
+
+// Where the update's steps do their work. The window plans a step, hands it over with Start,
+// and gets the step's outcomes back through the landing function, on its own thread.
+class StepRunner {
+public:
+    using Landing = std::function<void(std::vector<StepEvent>&& events, std::optional<bool> more)>;
+
+    virtual ~StepRunner() = default;
+    virtual void Start(std::vector<StepBook> plan, Landing land) = 0;
+    // True from Start until the landing was called or the step dropped.
+    virtual bool Busy() const = 0;
+    // No download from now on for the step in flight; returns once none is going on. The step
+    // still lands what it did.
+    virtual void StopNetwork() = 0;
+    // The step in flight is given up and never lands; waits at most limit for it to stop.
+    virtual void Drop(std::chrono::milliseconds limit) = 0;
+};
+
+// Runs each step at once inside Start and lands it before Start returns: the window's thread
+// does the work, as tests with a manual clock want it.
+class InlineStepRunner : public StepRunner {
+public:
+    void Start(std::vector<StepBook> plan, Landing land) override {
+        StepStop stop;
+        std::vector<StepEvent> events;
+        const std::optional<bool> more =
+            RunStep(plan, [&](StepEvent&& event) { events.push_back(std::move(event)); }, stop);
+        land(std::move(events), more);
+    }
+    bool Busy() const override { return false; }
+    void StopNetwork() override {}
+    void Drop(std::chrono::milliseconds) override {}
+};

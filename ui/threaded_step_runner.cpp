@@ -1,0 +1,79 @@
+#include "ui/threaded_step_runner.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <utility>
+
+#include "platform/tcp_socket.h"
+
+// What the window's thread and the step's thread share about one step.
+struct ThreadedStepRunner::Job {
+    std::vector<StepBook> plan;  // the step's thread's alone once started
+    StepStop stop;
+    std::mutex mutex;  // guards the fields below
+    std::condition_variable ended;
+    std::vector<StepEvent> events;
+    std::optional<bool> more;
+    bool done = false;
+    bool dropped = false;  // once set, the step's thread no longer touches the runner
+};
+
+ThreadedStepRunner::~ThreadedStepRunner() { Drop(std::chrono::seconds(1)); }
+
+void ThreadedStepRunner::Start(std::vector<StepBook> plan, Landing land) {
+    if (job_) Drop(std::chrono::seconds(1));
+    if (thread_.joinable()) thread_.join();
+    auto job = std::make_shared<Job>();
+    job->plan = std::move(plan);
+    job_ = job;
+    land_ = std::move(land);
+    thread_ = std::thread([this, job] { Run(job); });
+}
+
+void ThreadedStepRunner::Run(const std::shared_ptr<Job>& job) {
+    SetSocketCancelFlag(&job->stop.NetworkStopped());
+    const std::optional<bool> more = RunStep(
+        job->plan,
+        [&](StepEvent&& event) {
+            std::lock_guard lock(job->mutex);
+            job->events.push_back(std::move(event));
+        },
+        job->stop);
+    SetSocketCancelFlag(nullptr);
+    std::lock_guard lock(job->mutex);
+    job->more = more;
+    job->done = true;
+    job->ended.notify_all();
+    if (!job->dropped)
+        QMetaObject::invokeMethod(this, [this, job] { Finished(job); }, Qt::QueuedConnection);
+}
+
+void ThreadedStepRunner::Finished(const std::shared_ptr<Job>& job) {
+    if (job != job_) return;  // dropped meanwhile
+    thread_.join();
+    job_.reset();
+    Landing land = std::move(land_);
+    land_ = nullptr;
+    land(std::move(job->events), job->more);
+}
+
+void ThreadedStepRunner::StopNetwork() {
+    if (job_) job_->stop.StopNetwork();
+}
+
+void ThreadedStepRunner::Drop(std::chrono::milliseconds limit) {
+    if (!job_) return;
+    const std::shared_ptr<Job> job = std::move(job_);
+    land_ = nullptr;
+    job->stop.StopEverything();
+    std::unique_lock lock(job->mutex);
+    const bool ended = job->ended.wait_for(lock, limit, [&] { return job->done; });
+    job->dropped = true;
+    lock.unlock();
+    // A thread stuck past the limit (a name lookup that does not answer) is left to end by
+    // itself; it holds its own share of the job and no longer touches the runner.
+    if (ended)
+        thread_.join();
+    else
+        thread_.detach();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+#include <thread>
+
+#include "ui/step_runner.h"
+
+// Runs each step on a thread of its own, so that reading thousands of data files and waiting
+// on the store never hold the window up. The landing comes through the window's event loop.
+class ThreadedStepRunner : public QObject, public StepRunner {
+public:
+    explicit ThreadedStepRunner(QObject* parent = nullptr) : QObject(parent) {}
+    // Drops the step in flight, waiting at most a second for it.
+    ~ThreadedStepRunner() override;
+
+    void Start(std::vector<StepBook> plan, Landing land) override;
+    bool Busy() const override { return job_ != nullptr; }
+    void StopNetwork() override;
+    void Drop(std::chrono::milliseconds limit) override;
+
+private:
+    struct Job;
+    void Run(const std::shared_ptr<Job>& job);
+    void Finished(const std::shared_ptr<Job>& job);
+
+    std::shared_ptr<Job> job_;
+    std::thread thread_;
+    Landing land_;
+};
