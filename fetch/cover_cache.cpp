@@ -73,15 +73,6 @@ ImageHandle LoadCover(const std::u16string& id, const std::u16string& url,
     return cover;
 }
 
-ImageHandle DownloadMissingCover(const std::u16string& id, const std::u16string& url,
-                                 const std::u16string& host) {
-    const auto cached = CoverCache.find(id);
-    if (cached != CoverCache.end() && cached->second != 0) return cached->second;
-    const ImageHandle cover = DecodeCover(id, url, host);
-    CoverCache[id] = cover;
-    return cover;
-}
-
 std::optional<ImageHandle> CachedCover(const std::u16string& id) {
     const auto cached = CoverCache.find(id);
     if (cached == CoverCache.end()) return std::nullopt;

@@ -10,12 +10,6 @@
 ImageHandle LoadCover(const std::u16string& id, const std::u16string& url,
                       const std::u16string& host);
 
-// For a book shown without a cover because its cover file is missing: downloads the file
-// and, when an image came, decodes it in place of the empty answer cached for the ID. A cover
-// already decoded is returned as it is.
-ImageHandle DownloadMissingCover(const std::u16string& id, const std::u16string& url,
-                                 const std::u16string& host);
-
 // The update's work off the window's thread decodes covers without the cache, and the
 // window's thread then makes them the cache's answers.
 

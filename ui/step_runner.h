@@ -21,7 +21,8 @@ public:
     // still lands what it did.
     virtual void StopNetwork() = 0;
     // The step in flight is given up and never lands; waits at most limit for it to stop.
-    virtual void Drop(std::chrono::milliseconds limit) = 0;
+    // False when it did not stop in time (it then ends by itself, touching nothing shared).
+    virtual bool Drop(std::chrono::milliseconds limit) = 0;
 };
 
 // Runs each step at once inside Start and lands it before Start returns: the window's thread
@@ -37,5 +38,5 @@ public:
     }
     bool Busy() const override { return false; }
     void StopNetwork() override {}
-    void Drop(std::chrono::milliseconds) override {}
+    bool Drop(std::chrono::milliseconds) override { return true; }
 };

@@ -61,8 +61,8 @@ void ThreadedStepRunner::StopNetwork() {
     if (job_) job_->stop.StopNetwork();
 }
 
-void ThreadedStepRunner::Drop(std::chrono::milliseconds limit) {
-    if (!job_) return;
+bool ThreadedStepRunner::Drop(std::chrono::milliseconds limit) {
+    if (!job_) return true;
     const std::shared_ptr<Job> job = std::move(job_);
     land_ = nullptr;
     job->stop.StopEverything();
@@ -76,4 +76,5 @@ void ThreadedStepRunner::Drop(std::chrono::milliseconds limit) {
         thread_.join();
     else
         thread_.detach();
+    return ended;
 }

@@ -17,7 +17,7 @@ public:
     void Start(std::vector<StepBook> plan, Landing land) override;
     bool Busy() const override { return job_ != nullptr; }
     void StopNetwork() override;
-    void Drop(std::chrono::milliseconds limit) override;
+    bool Drop(std::chrono::milliseconds limit) override;
 
 private:
     struct Job;

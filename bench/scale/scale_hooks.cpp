@@ -2,7 +2,7 @@
 
 #include "ui/tomeshel_dlg.h"
 
-bool UpdateWorkInFlight(CtomeshelDlg&) { return false; }
+bool UpdateWorkInFlight(CtomeshelDlg& window) { return window.UpdateWorkInFlight(); }
 
 // Column sorting is not in the window yet.
 void MeasureSorts(CtomeshelDlg&, int, Figure&, Figure&, Figure&, Figure&) {}

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fetch/book_data_file.h"
+#include "fetch/cover_cache.h"
+#include "fetch/https_client.h"
+#include "fetch/store_hosts.h"
+#include "fetch/update_engine.h"
+#include "library/paths.h"
+#include "library/text.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/jpeg_bytes.h"
+#include "tests/support/local_store.h"
+#include "tests/support/manual_timer_service.h"
+#include "tests/support/scripted_prompter.h"
+#include "ui/anime_list_ctrl.h"
+#include "ui/book_list_model.h"
+#include "ui/dialog_seams.h"
+#include "ui/threaded_step_runner.h"
+#include "ui/tomeshel_dlg.h"
+#include "ui/update_pause.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Bounds for waits that only a hung step reaches; nothing here is timed.
+constexpr int kLandLimitMs = 30000;
+constexpr int kStoreLimitMs = 120000;  // the client's own limits, far above the bounds
+
+class QuietSplash : public SplashView {
+public:
+    void Hide() override { ++hides; }
+    int hides = 0;
+};
+
+// A program folder and content folder of their own, a local store that the client trusts,
+// and the window on them with a manual clock and its steps on a thread of their own.
+class UpdateThreadTest : public testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("tomeshel-thread-" + std::to_string(std::random_device{}()));
+        for (const char* folder : {"data", "thumb", "content"})
+            fs::create_directories(root_ / folder);
+        OverrideProgramFolder(root_.u16string());
+        WriteBytes(root_ / "tomeshel.ini",
+                   Utf16Le(u"content-path = " + (root_ / "content").u16string() + u"\r\n"));
+        StoreHost = store_.Host();
+        ImageHost = store_.Host();
+        SetTrustedCertificateFile(store_.CaFile());
+        SetHttpsTimeoutsForTesting(kStoreLimitMs, kStoreLimitMs, kStoreLimitMs);
+    }
+
+    void TearDown() override {
+        window_.reset();
+        ReleaseCoverCache();
+        SetHttpsTimeoutsForTesting(0, 0, 0);
+        SetTrustedCertificateFile("");
+        OverrideProgramFolder(u"");
+        fs::remove_all(root_);
+    }
+
+    void AddFolder(const std::u16string& id) {
+        fs::create_directory(root_ / "content" / (fs::path(id).string() + "_EBOK"));
+    }
+
+    // A book fetched in an earlier run.
+    void StoreBook(const std::u16string& id, const std::u16string& title) {
+        AddFolder(id);
+        BookRecord record;
+        record.ID = id;
+        record.title = title;
+        record.headline = title;
+        CreateBookFolder(id);
+        ASSERT_TRUE(WriteBookDataFile(record));
+        WriteBytes(root_ / "thumb" / (fs::path(id).string() + ".jpg"), JpegBytes(12, 16));
+    }
+
+    // A book never fetched, with its page and cover on the store.
+    void NewBook(const std::u16string& id, const std::u16string& title) {
+        AddFolder(id);
+        const std::u16string cover = u"/images/I/" + id + u".jpg";
+        store_.ServeBody("/dp/" + Utf8(id),
+                         Utf8(u"<html><head><title>" + title + u" | 著者 | 本</title></head><body>"
+                              u"<a href='/s?ref_=series_rw_dp_labf'>" + title +
+                              u"</a> (全2冊) の<b>1冊目</b><img alt=\"[表紙]\" src=\"https://" +
+                              store_.Host() + cover + u"\"></body></html>"));
+        store_.ServeBody(Utf8(cover), JpegBytes(12, 16, Qt::red), 200, "image/jpeg");
+    }
+
+    CtomeshelDlg& Open() {
+        DialogSeams seams;
+        seams.timers = &timers_;
+        seams.prompter = &prompter_;
+        seams.splash = &splash_;
+        seams.steps = &steps_;
+        window_ = std::make_unique<CtomeshelDlg>(seams);
+        window_->OnInitDialog();
+        return *window_;
+    }
+
+    bool WaitForLanding() {
+        return QTest::qWaitFor([&] { return !window_->UpdateWorkInFlight(); }, kLandLimitMs);
+    }
+
+    // The row IDs, top row first.
+    std::vector<std::u16string> Rows() const {
+        std::vector<std::u16string> ids;
+        for (int row = 0; row < window_->List().Rows().rowCount(); ++row)
+            ids.push_back(window_->BookIdOfRow(row));
+        return ids;
+    }
+
+    const BookRecord& Record(const std::u16string& id) const {
+        return *FindBook(window_->State().BookList, id);
+    }
+
+    fs::path root_;
+    LocalStore store_;
+    ManualTimerService timers_;
+    ScriptedPrompter prompter_;
+    QuietSplash splash_;
+    ThreadedStepRunner steps_;
+    std::unique_ptr<CtomeshelDlg> window_;
+};
+
+using Ids = std::vector<std::u16string>;
+
+// The step's rows land together once the event loop runs, in the order the window's thread
+// would have put them in: the stored books in reverse list order, the fetched book on top.
+TEST_F(UpdateThreadTest, ResultsLandInOrderOnceTheLoopRuns) {
+    const Ids stored{u"B0000000A1", u"B0000000A2", u"B0000000A3", u"B0000000A4"};
+    for (const std::u16string& id : stored) StoreBook(id, u"棚の本 " + id);
+    NewBook(u"B0000000N1", u"新しい本");
+    CtomeshelDlg& window = Open();
+
+    timers_.Advance(kFirstUpdateDelayMs);
+    EXPECT_TRUE(window.UpdateWorkInFlight());
+    EXPECT_FALSE(timers_.IsArmed(kUpdateTimer));  // no second step while one is at work
+    ASSERT_TRUE(WaitForLanding());
+
+    // The list order is the scan's: rows go in at the top up to the book never fetched.
+    Ids expected;
+    bool fetched = false;
+    for (const BookRecord& record : window.State().BookList) {
+        if (fetched) break;
+        expected.insert(expected.begin(), record.ID);
+        fetched = record.ID == u"B0000000N1";
+    }
+    EXPECT_EQ(Rows(), expected);
+    EXPECT_EQ(Record(u"B0000000N1").isnew, 1);
+    EXPECT_EQ(Record(u"B0000000N1").title, u"新しい本");
+    EXPECT_TRUE(fs::exists(root_ / "data" / "B0000000N1" / "data.txt"));
+    EXPECT_TRUE(fs::exists(root_ / "thumb" / "B0000000N1.jpg"));
+    EXPECT_NE(Record(u"B0000000N1").cover, 0u);
+    EXPECT_EQ(Record(u"B0000000N1").cover, LoadCover(u"B0000000N1", u"", u""));
+    EXPECT_EQ(splash_.hides, 1);
+    EXPECT_EQ(timers_.DueIn(kUpdateTimer), kUpdateIntervalMs);
+
+    // The next step lands the books behind, finds nothing left and stops the update.
+    timers_.Advance(kUpdateIntervalMs);
+    ASSERT_TRUE(WaitForLanding());
+    EXPECT_EQ(window.List().Rows().rowCount(), 5);
+    EXPECT_EQ(window.State().UpdateTimerId, 0);
+    EXPECT_EQ(window.windowTitle().toStdU16String(), window.State().BaseCaption);
+    EXPECT_TRUE(window.Menu().startUpdate->isEnabled());
+    EXPECT_EQ(store_.RequestCount(), 2);
+}
+
+// A command while the page is on its way: the download is given up at once, nothing lands
+// while the command works (also when it runs the event loop, as a dialog does), the stored
+// books land when it ends, and the book is fetched a minute later, not counted as failed.
+TEST_F(UpdateThreadTest, CommandDuringAFetchHoldsItBackUntilTheCommandEnds) {
+    StoreBook(u"B0000000A1", u"棚の本");
+    NewBook(u"B0000000N1", u"新しい本");
+    store_.SetMisbehaviour(LocalStore::Misbehaviour::Stall);
+    CtomeshelDlg& window = Open();
+    timers_.Advance(kFirstUpdateDelayMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store_.RequestCount() == 1; }, kLandLimitMs));
+
+    {
+        const UpdatePause command(window.State(), window.Timers());
+        // The step ends while the command runs the event loop, and waits for it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !steps_.Busy(); }, kLandLimitMs));
+        EXPECT_TRUE(window.UpdateWorkInFlight());
+        EXPECT_TRUE(Rows().empty());
+        for (const BookRecord& record : window.State().BookList) EXPECT_EQ(record.getted, 0);
+        EXPECT_FALSE(timers_.IsArmed(kUpdateTimer));
+    }
+    ASSERT_TRUE(WaitForLanding());
+    const bool storedFirst = window.State().BookList.front().ID == u"B0000000A1";
+    EXPECT_EQ(Rows(), storedFirst ? Ids{u"B0000000A1"} : Ids{});
+    EXPECT_EQ(Record(u"B0000000N1").getted, 0);
+    EXPECT_EQ(Record(u"B0000000N1").fetchfailures, 0);
+    EXPECT_FALSE(fs::exists(root_ / "data" / "B0000000N1" / "data.txt"));
+    EXPECT_EQ(timers_.DueIn(kUpdateTimer), kUpdateIntervalMs);
+    EXPECT_EQ(splash_.hides, 0);
+
+    store_.SetMisbehaviour(LocalStore::Misbehaviour::None);
+    timers_.Advance(kUpdateIntervalMs);
+    ASSERT_TRUE(WaitForLanding());
+    EXPECT_EQ(Record(u"B0000000N1").getted, 1);
+    EXPECT_EQ(Rows().front(), u"B0000000N1");
+}
+
+// Closing the window while the page is on its way: the step is given up without waiting for
+// the store, nothing lands afterwards, and the settings and shelves are saved as ever.
+TEST_F(UpdateThreadTest, CloseDuringAFetchGivesItUp) {
+    StoreBook(u"B0000000A1", u"棚の本");
+    NewBook(u"B0000000N1", u"新しい本");
+    store_.SetMisbehaviour(LocalStore::Misbehaviour::Stall);
+    CtomeshelDlg& window = Open();
+    timers_.Advance(kFirstUpdateDelayMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store_.RequestCount() == 1; }, kLandLimitMs));
+
+    window.close();
+    EXPECT_FALSE(steps_.Busy());
+    EXPECT_FALSE(window.UpdateWorkInFlight());
+    QTest::qWait(50);  // a landing still under way would run here
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_TRUE(fs::exists(root_ / "tomeshel.ini"));
+    EXPECT_TRUE(fs::exists(root_ / "tomeshel.dat"));
+    EXPECT_FALSE(fs::exists(root_ / "data" / "B0000000N1" / "data.txt"));
+    EXPECT_TRUE(prompter_.shown.empty());
+}
+
+// The runner on its own: a step waiting on a store that never answers lets go when dropped,
+// long before the client's own time limit, and never calls its landing.
+TEST_F(UpdateThreadTest, DroppedStepLetsGoOfAStalledStore) {
+    NewBook(u"B0000000N1", u"新しい本");
+    store_.SetMisbehaviour(LocalStore::Misbehaviour::Stall);
+    BookRecords books;
+    books.emplace_back().ID = u"B0000000N1";
+    ThreadedStepRunner runner;
+    bool landed = false;
+    runner.Start(PlanStep(books), [&](std::vector<StepEvent>&&, std::optional<bool>) {
+        landed = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store_.RequestCount() == 1; }, kLandLimitMs));
+
+    EXPECT_TRUE(runner.Drop(std::chrono::milliseconds(kLandLimitMs)));
+    EXPECT_FALSE(runner.Busy());
+    QTest::qWait(50);
+    EXPECT_FALSE(landed);
+}
+
+}  // namespace
