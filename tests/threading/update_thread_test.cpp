@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <thread>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -21,6 +24,7 @@
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
 #include "ui/dialog_seams.h"
+#include "ui/off_window_thread.h"
 #include "ui/threaded_step_runner.h"
 #include "ui/tomeshel_dlg.h"
 #include "ui/update_pause.h"
@@ -248,6 +252,25 @@ TEST_F(UpdateThreadTest, DroppedStepLetsGoOfAStalledStore) {
     EXPECT_FALSE(runner.Busy());
     QTest::qWait(50);
     EXPECT_FALSE(landed);
+}
+
+// Work run off the window's thread: the window's timers and paints go on meanwhile, and the
+// caller continues only once the work is done.
+TEST(OffWindowThreadTest, WindowKeepsRunningUntilTheWorkIsDone) {
+    std::atomic<bool> release{false};
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (++ticks == 3) release = true;
+    });
+    ticker.start(1);
+    bool finished = false;
+    RunOffWindowThread([&] {
+        while (!release) std::this_thread::yield();
+        finished = true;
+    });
+    EXPECT_TRUE(finished);
+    EXPECT_GE(ticks, 3);
 }
 
 }  // namespace
