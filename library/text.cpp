@@ -28,11 +28,19 @@ void SplitString(const std::u16string& text, const std::u16string& delimiter,
 void ReplaceAll(std::u16string& text, const std::u16string& search,
                 const std::u16string& replacement) {
     if (search.empty()) return;  // would never end
-    std::size_t position = 0;
-    while ((position = text.find(search, position)) != std::u16string::npos) {
-        text.replace(position, search.size(), replacement);
-        position += replacement.size();
-    }
+    std::size_t position = text.find(search);
+    if (position == std::u16string::npos) return;
+    // Built anew in one pass: replacing in place moves the rest of the text at every match.
+    std::u16string result;
+    result.reserve(text.size());
+    std::size_t copied = 0;
+    do {
+        result.append(text, copied, position - copied);
+        result += replacement;
+        copied = position + search.size();
+    } while ((position = text.find(search, copied)) != std::u16string::npos);
+    result.append(text, copied, std::u16string::npos);
+    text.swap(result);
 }
 
 void TrimBlanks(std::u16string& text) {

@@ -43,7 +43,8 @@ std::size_t WideToUtf8(const std::u16string& text, std::string& bytes);
 // number of units produced, terminator included.
 int Utf8ToWide(const char* bytes, std::u16string& text);
 
-// Text in the system's 8-bit code page (UTF-8 here), up to the first zero byte.
+// Text in the system's 8-bit code page (UTF-8 here), up to the first zero byte; a byte of a
+// file name kept as text (see TextFromPath) becomes that byte again.
 std::string WideToAnsi(const std::u16string& text);
 
 // Decimal text of value, minus sign when negative.
@@ -56,5 +57,7 @@ std::int32_t TextToInt(const std::u16string& text);
 // A file system path from program text.
 std::filesystem::path PathFromText(const std::u16string& text);
 
-// Program text from a file system path (UTF-8 names; ill-formed bytes become U+FFFD).
+// Program text from a file system path (UTF-8 names). A byte that is not UTF-8 becomes the
+// lone surrogate U+DC00 + byte, which PathFromText turns back into that byte: a name read
+// from the file system reaches it again unchanged.
 std::u16string TextFromPath(const std::filesystem::path& path);

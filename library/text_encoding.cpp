@@ -18,10 +18,18 @@ void AppendCodePoint(std::u16string& text, char32_t codePoint) {
     text.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
 }
 
+// A byte of a file name that is not UTF-8 is kept as the lone surrogate U+DC00 + byte, which
+// no well-formed UTF-8 gives, so that the name can be turned back into the same bytes.
+constexpr char16_t kEscapedByteBase = 0xDC00;
+
+bool IsEscapedByte(char16_t unit) { return unit >= kEscapedByteBase + 0x80 && unit <= 0xDCFF; }
+
 // Decodes up to the first zero byte. Each maximal ill-formed subpart (a lead byte with the
-// continuation bytes that were still valid for it, or one stray byte) becomes one U+FFFD.
-void DecodeUtf8(const unsigned char* bytes, std::u16string& text) {
+// continuation bytes that were still valid for it, or one stray byte) becomes one U+FFFD, or,
+// with escapeBytes, each of its bytes becomes U+DC00 + byte.
+void DecodeUtf8(const unsigned char* bytes, std::u16string& text, bool escapeBytes = false) {
     while (*bytes) {
+        const unsigned char* const start = bytes;
         const unsigned char lead = *bytes++;
         if (lead < 0x80) {
             text.push_back(lead);
@@ -43,6 +51,9 @@ void DecodeUtf8(const unsigned char* bytes, std::u16string& text) {
             codePoint = lead & 0x07;
             if (lead == 0xF0) low = 0x90;   // no overlong forms
             if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+        } else if (escapeBytes) {
+            text.push_back(static_cast<char16_t>(kEscapedByteBase + lead));
+            continue;
         } else {
             text.push_back(kReplacement);
             continue;
@@ -61,6 +72,10 @@ void DecodeUtf8(const unsigned char* bytes, std::u16string& text) {
         }
         if (complete) {
             AppendCodePoint(text, codePoint);
+        } else if (escapeBytes) {
+            for (const unsigned char* b = start; b < bytes; ++b) {
+                text.push_back(static_cast<char16_t>(kEscapedByteBase + *b));
+            }
         } else {
             text.push_back(kReplacement);  // the offending byte starts the next round
         }
@@ -85,8 +100,10 @@ void AppendUtf8(std::string& bytes, char32_t codePoint) {
     }
 }
 
-// Encodes text up to its first zero unit; a lone surrogate becomes loneSurrogate.
-std::string EncodeUtf8(const std::u16string& text, const std::string& loneSurrogate) {
+// Encodes text up to its first zero unit; a lone surrogate becomes loneSurrogate, or, with
+// unescapeBytes, the byte it stands for when it is an escaped one.
+std::string EncodeUtf8(const std::u16string& text, const std::string& loneSurrogate,
+                       bool unescapeBytes = false) {
     std::string bytes;
     bytes.reserve(text.size());
     for (std::size_t i = 0; i < text.size() && text[i] != 0; ++i) {
@@ -97,6 +114,8 @@ std::string EncodeUtf8(const std::u16string& text, const std::string& loneSurrog
                    text[i + 1] <= 0xDFFF) {
             AppendUtf8(bytes, 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
             ++i;
+        } else if (unescapeBytes && IsEscapedByte(unit)) {
+            bytes.push_back(static_cast<char>(unit - kEscapedByteBase));
         } else {
             bytes += loneSurrogate;
         }
@@ -118,8 +137,9 @@ std::size_t WideToUtf8(const std::u16string& text, std::string& bytes) {
 }
 
 std::string WideToAnsi(const std::u16string& text) {
-    // The 8-bit code page is UTF-8 here; "?" is its default character.
-    return EncodeUtf8(text, "?");
+    // The 8-bit code page is UTF-8 here; "?" is its default character. A byte of a file name
+    // kept as text goes back as that byte, so that image paths name the same file.
+    return EncodeUtf8(text, "?", true);
 }
 
 bool ReadFileUtf8(const std::filesystem::path& path, std::u16string& text) {
@@ -139,14 +159,11 @@ bool ReadFileUtf8(const std::filesystem::path& path, std::u16string& text) {
 }
 
 std::filesystem::path PathFromText(const std::u16string& text) {
-    std::string bytes;
-    WideToUtf8(text, bytes);
-    return std::filesystem::path(std::u8string(bytes.begin(), bytes.end()));
+    return std::filesystem::path(EncodeUtf8(text, "\xEF\xBF\xBD", true));
 }
 
 std::u16string TextFromPath(const std::filesystem::path& path) {
-    const std::u8string bytes = path.u8string();
     std::u16string text;
-    Utf8ToWide(reinterpret_cast<const char*>(bytes.c_str()), text);
+    DecodeUtf8(reinterpret_cast<const unsigned char*>(path.c_str()), text, true);
     return text;
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -49,6 +50,23 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// The file a save replaces: path itself, or, when path is a symbolic link (or a chain of
+// them), the file it finally points to, so that the link stays a link and its target gets the
+// bytes. False for a loop of links.
+bool FinalTarget(const std::filesystem::path& path, std::filesystem::path& target) {
+    constexpr int kMaxLinks = 40;
+    target = path;
+    for (int links = 0; links < kMaxLinks; ++links) {
+        struct stat info {};
+        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        std::error_code error;
+        const std::filesystem::path next = std::filesystem::read_symlink(target, error);
+        if (error) return false;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return false;
+}
+
 // Makes the rename itself durable; a folder that cannot be synced is no reason to fail.
 void SyncFolderOf(const std::filesystem::path& path) {
     std::filesystem::path folder = path.parent_path();
@@ -61,7 +79,9 @@ void SyncFolderOf(const std::filesystem::path& path) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+bool WriteFileAtomically(const std::filesystem::path& link, std::string_view bytes) {
+    std::filesystem::path path;
+    if (!FinalTarget(link, path)) return false;
     std::string temporary;
     const int fd = CreateTemporaryBeside(path, temporary);
     if (fd < 0) return false;

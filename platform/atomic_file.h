@@ -7,7 +7,8 @@
 // Replaces the file at path with bytes in one step: the bytes go to a new temporary file in
 // the same folder, are flushed to the disk, and the temporary file is renamed over path.
 // On any failure the previous file stays as it was, the temporary file is removed and the
-// result is false. Every file the program writes goes through here.
+// result is false. A symbolic link at path is written through: its final target is replaced
+// and the link stays. Every file the program writes goes through here.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 // For tests: while an object lives, each WriteFileAtomically call fails as a full disk would,

@@ -1,5 +1,8 @@
 #include "platform/image_library.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -52,6 +55,18 @@ std::shared_ptr<StoredImage> FindImage(ImageHandle handle) {
     return found == Table.end() ? nullptr : found->second;
 }
 
+// Opens the file by the bytes of its name: a name that is not UTF-8 has no QString.
+std::unique_ptr<QFile> OpenImageFile(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return file;
+}
+
 void SetDecoded(StoredImage& image, QImage decoded) {
     DecodedBytes -= image.decoded.sizeInBytes();
     image.decoded = std::move(decoded);
@@ -65,7 +80,12 @@ const QImage& DecodedAt(StoredImage& image, const QSize& size) {
     if (!image.decoded.isNull() && image.decoded.size() == size) return image.decoded;
     if (image.failedSize == size) return none;
 
-    QImageReader reader(QFile::decodeName(image.path.c_str()));
+    const std::unique_ptr<QFile> file = OpenImageFile(image.path.c_str());
+    if (!file) {
+        image.failedSize = size;
+        return none;
+    }
+    QImageReader reader(file.get());
     reader.setDecideFormatFromContent(true);
     // JPEG scales while decoding, so a small copy never holds the full image.
     if (size != image.storedSize) reader.setScaledSize(size);
@@ -100,9 +120,10 @@ ImageHandle LoadImageFile(const char* path) {
         return 0;
     }
     // Only the header is read here; size() does not decode pixels.
-    QImageReader reader(QFile::decodeName(path));
+    const std::unique_ptr<QFile> file = OpenImageFile(path);
+    QImageReader reader(file.get());
     reader.setDecideFormatFromContent(true);
-    const QSize size = reader.canRead() ? reader.size() : QSize();
+    const QSize size = file && reader.canRead() ? reader.size() : QSize();
     if (!size.isValid() || size.isEmpty()) {
         LastLoadError = CannotRead;
         return 0;

@@ -7,13 +7,17 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 
 #include "fetch/https_client.h"
 #include "library/paths.h"
+#include "library/text.h"
 #include "platform/image_library.h"
 #include "tests/support/jpeg_bytes.h"
 #include "tests/support/local_store.h"
@@ -74,6 +78,32 @@ TEST_F(CoverCacheTest, StoredCoverIsDecodedOncePerId) {
 TEST_F(CoverCacheTest, UndecodableCoverGivesZero) {
     PlaceCover("B0BROKEN01.jpg", "<html>not a picture</html>");
     EXPECT_EQ(LoadCover(u"B0BROKEN01", u"", u""), 0u);
+}
+
+// In a program folder whose name is not UTF-8 the cover file is found and decoded.
+TEST(CoverCacheFolders, CoverInAFolderNamedNotInUtf8IsDecoded) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const std::filesystem::path folder =
+        std::filesystem::path(root.path().toStdString()) / "prog-\xFF\xE3\x81";
+    std::filesystem::create_directories(folder / "thumb");
+    const std::string cover = JpegBytes(30, 40);
+    std::ofstream(folder / "thumb" / "B0COVER009.jpg", std::ios::binary) << cover;
+    OverrideProgramFolder(TextFromPath(folder));
+    ReleaseCoverCache();
+
+    const ImageHandle handle = LoadCover(u"B0COVER009", u"", u"");
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(GetImageInfo(handle).width, 30);
+    QImage drawn(30, 40, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    QPainter painter(&drawn);
+    DrawImage(painter, 0, 0, 30, 40, handle, 0, 0);
+    painter.end();
+    EXPECT_NE(drawn.pixelColor(15, 20), QColor(Qt::white));
+
+    ReleaseCoverCache();
+    OverrideProgramFolder(u"");
 }
 
 // The tests below talk to a local stand-in for the image host.

@@ -40,6 +40,43 @@ TEST_F(AtomicFileTest, ReplacedFileKeepsItsPermissions) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
+// A file kept as a link into another folder (a synced one) stays a link: the save replaces
+// the link's final target, beside which its temporary file goes.
+TEST_F(AtomicFileTest, SavingThroughALinkReplacesItsTarget) {
+    namespace fs = std::filesystem;
+    fs::create_directories(folder / "synced");
+    const auto target = folder / "synced" / "tomeshel.dat";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, fs::path>> links;  // link name in folder, target
+        bool targetExists;
+    } cases[] = {
+        {"relative link", {{"tomeshel.dat", "synced/tomeshel.dat"}}, true},
+        {"absolute link", {{"tomeshel.dat", target}}, true},
+        {"chain of links", {{"tomeshel.dat", "middle.dat"}, {"middle.dat", target}}, true},
+        {"link to a file not there yet", {{"tomeshel.dat", "synced/tomeshel.dat"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [name, to] : c.links) fs::create_symlink(to, folder / name);
+        if (c.targetExists) WriteBytes(target, "old");
+
+        ASSERT_TRUE(WriteFileAtomically(folder / "tomeshel.dat", "new"));
+        EXPECT_TRUE(fs::is_symlink(folder / "tomeshel.dat"));
+        EXPECT_EQ(ReadBytes(target), "new");
+        EXPECT_EQ(Entries(folder / "synced"), std::vector<std::string>{"tomeshel.dat"});
+
+        for (const auto& link : c.links) fs::remove(folder / link.first);
+        fs::remove(target);
+    }
+
+    // A loop of links is no file: nothing is written.
+    fs::create_symlink("b.dat", folder / "a.dat");
+    fs::create_symlink("a.dat", folder / "b.dat");
+    EXPECT_FALSE(WriteFileAtomically(folder / "a.dat", "new"));
+    EXPECT_TRUE(fs::is_symlink(folder / "a.dat"));
+}
+
 TEST_F(AtomicFileTest, FailedWriteLeavesOldFileAndNoTemporary) {
     const auto path = folder / "tomeshel.dat";
     const std::string content = "0123456789";

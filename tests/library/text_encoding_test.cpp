@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "library/shelf_data_file.h"
 #include "library/text.h"
 #include "tests/library/test_files.h"
+#include "tests/support/scripted_prompter.h"
 
 namespace {
 
@@ -133,6 +135,32 @@ TEST_F(ReadFileUtf8Test, PathsFromTextReachTheSameFile) {
     WriteBytes(path, "x");
     EXPECT_TRUE(std::filesystem::exists(folder / std::filesystem::path(u8"本棚 データ.txt")));
     EXPECT_EQ(TextFromPath(path.filename()), name);
+}
+
+// A program folder whose name is not UTF-8 (made under another locale): its text turns back
+// into the same bytes, so the shelves are saved into it and not into a folder that is not
+// there.
+TEST_F(ReadFileUtf8Test, FolderNameThatIsNotUtf8ReachesTheSameFolder) {
+    const std::string names[] = {
+        "prog-\xFF\xFE",        // stray bytes
+        "prog-\xE3\x81",        // a character cut short
+        "prog-\xED\xA0\x80",    // an encoded surrogate
+        "prog-\xC0\xAF-\xE6\x9C\xAC",  // an overlong form, then a valid character
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path programFolder = folder / name;
+        std::filesystem::create_directories(programFolder);
+
+        const std::u16string text = TextFromPath(programFolder);
+        EXPECT_EQ(PathFromText(text), programFolder);
+        ShelfRecords shelves(1);
+        shelves.front().name = u"漫画";
+        ScriptedPrompter prompter;
+        EXPECT_TRUE(SaveShelfData(text + u"/tomeshel.dat", shelves, prompter));
+        EXPECT_TRUE(prompter.shown.empty());
+        EXPECT_TRUE(std::filesystem::exists(programFolder / "tomeshel.dat"));
+    }
 }
 
 }  // namespace
