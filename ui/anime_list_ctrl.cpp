@@ -1,7 +1,9 @@
 #include "ui/anime_list_ctrl.h"
 
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "fetch/cover_cache.h"
 #include "ui/book_list_model.h"
@@ -61,3 +63,28 @@ void CAnimeListCtrl1::ScrollToTopRow(int row) {
 }
 
 int CAnimeListCtrl1::FirstRowHeight() const { return model_->rowCount() > 0 ? rowHeight(0) : 0; }
+
+std::vector<int> CAnimeListCtrl1::SelectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void CAnimeListCtrl1::SelectRows(const std::vector<int>& rows) {
+    QItemSelection selection;
+    const int lastColumn = BookListModel::kColumnCount - 1;
+    for (int row : rows) {
+        if (row < 0 || row >= model_->rowCount()) continue;
+        selection.select(model_->index(row, 0), model_->index(row, lastColumn));
+    }
+    QItemSelectionModel* selected = selectionModel();
+    selected->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (!rows.empty() && rows.back() >= 0 && rows.back() < model_->rowCount())
+        selected->setCurrentIndex(model_->index(rows.back(), 0), QItemSelectionModel::NoUpdate);
+}
+
+void CAnimeListCtrl1::EnsureRowVisible(int row) {
+    if (row < 0 || row >= model_->rowCount()) return;
+    scrollTo(model_->index(row, 0), QAbstractItemView::EnsureVisible);
+}

@@ -2,6 +2,7 @@
 
 #include <QTableView>
 #include <string>
+#include <vector>
 
 #include "platform/image_handle.h"
 
@@ -25,6 +26,13 @@ public:
     void ScrollToTopRow(int row);
     // Height of row 0, 0 without rows.
     int FirstRowHeight() const;
+
+    // Indices of the selected rows, ascending.
+    std::vector<int> SelectedRows() const;
+    // Selects exactly these rows; the focus goes to the last of them.
+    void SelectRows(const std::vector<int>& rows);
+    // Scrolls the least needed to show row whole.
+    void EnsureRowVisible(int row);
 
 private:
     BookListModel* model_;

@@ -40,6 +40,22 @@ void BookListModel::Reset(std::vector<Row> rows) {
 
 void BookListModel::Clear() { Reset({}); }
 
+void BookListModel::RemoveRows(const std::vector<int>& rows) {
+    // From the bottom, a run of adjacent rows at a time, so that the rows above keep their
+    // indices and the view hears of each run once.
+    auto run = rows.rbegin();
+    while (run != rows.rend()) {
+        const int last = *run;
+        int first = last;
+        ++run;
+        while (run != rows.rend() && *run == first - 1) first = *run++;
+        if (first < 0 || last >= rowCount()) continue;
+        beginRemoveRows(QModelIndex(), first, last);
+        rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
+        endRemoveRows();
+    }
+}
+
 void BookListModel::BeginBatch() { ++batchDepth_; }
 
 void BookListModel::EndBatch() {

@@ -25,6 +25,8 @@ public:
     // Replaces every row; rows are given top first.
     void Reset(std::vector<Row> rows);
     void Clear();
+    // Takes out the given rows (ascending); the rows between them keep their order.
+    void RemoveRows(const std::vector<int>& rows);
 
     // While a batch is open, rows put at the top wait and go in together when it closes,
     // so that loading many books tells the view once.

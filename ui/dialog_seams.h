@@ -1,6 +1,7 @@
 #pragma once
 
 class Prompter;
+class QDialog;
 class ShellActions;
 class StepRunner;
 class TimerService;
@@ -14,6 +15,14 @@ public:
     virtual void Raise() {}
 };
 
+// Runs the window's own modal dialogs: the real one with exec(), tests from a script that
+// fills in and presses the dialog's real widgets. Returns QDialog::Accepted or Rejected.
+class ModalRunner {
+public:
+    virtual ~ModalRunner() = default;
+    virtual int Run(QDialog& dialog) = 0;
+};
+
 // What the main window uses of the world outside it. A null member gets the real one:
 // QTimer timers, message boxes, the desktop shell, a splash window shown at construction and
 // update steps run on a thread of their own.
@@ -24,4 +33,5 @@ struct DialogSeams {
     ShellActions* shell = nullptr;
     SplashView* splash = nullptr;
     StepRunner* steps = nullptr;
+    ModalRunner* modals = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "library/book_record.h"
 #include "library/paths.h"
 #include "platform/image_handle.h"
+#include "shelves/column_sort.h"
 
 // Timers of the main window: 1 drives the background update, 2 the scroll memory.
 inline constexpr int kUpdateTimer = 1;
@@ -41,4 +42,6 @@ struct DialogState {
     // replace the stored shelves with an empty list.
     bool ShelfDataWasRead = false;
     UpdateHold* UpdateWork = nullptr;  // the window's, set when it is built
+    SortDirections SortAscending;  // the next sort's direction per column, for every tab
+    std::int32_t ShiftHeld = 0;    // Shift is down: Up and Down move books instead of the selection
 };

@@ -1,6 +1,7 @@
 #include "ui/shelf_tab_control.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
@@ -46,3 +47,5 @@ void ShelfTabControl::paintEvent(QPaintEvent*) {
     frame.tabBarSize = tabs_->sizeHint();
     style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this);
 }
+
+void ShelfTabControl::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }

@@ -18,6 +18,8 @@ protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // The panel is a control of its own: a double-click on it is not one on the window.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void PlaceTabs();

@@ -1,7 +1,9 @@
 #include "ui/tomeshel_dlg.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QIcon>
+#include <QMouseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPushButton>
@@ -51,6 +53,12 @@ private:
     CSplashDlg dialog_;
 };
 
+// Modal dialogs run for real, with their own event loop.
+class ExecModalRunner : public ModalRunner {
+public:
+    int Run(QDialog& dialog) override { return dialog.exec(); }
+};
+
 template <typename Seam, typename Real, typename... Args>
 Seam* OrOwn(Seam* given, std::unique_ptr<Seam>& own, Args&&... args) {
     if (given) return given;
@@ -67,6 +75,7 @@ CtomeshelDlg::CtomeshelDlg(const DialogSeams& seams, QWidget* parent)
       shell_(OrOwn<ShellActions, DesktopShellActions>(seams.shell, ownShell_, this)),
       splash_(nullptr),
       steps_(OrOwn<StepRunner, ThreadedStepRunner>(seams.steps, ownSteps_)),
+      modals_(OrOwn<ModalRunner, ExecModalRunner>(seams.modals, ownModals_)),
       placement_(*this) {
     state_.UpdateWork = this;
     InitUiResources();
@@ -90,6 +99,7 @@ CtomeshelDlg::~CtomeshelDlg() {
 
 void CtomeshelDlg::BuildControls() {
     menu_ = BuildMainMenu(this);
+    commands_ = MakeBookCommands(this);
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("client"));
     auto* layout = new QVBoxLayout(this);
@@ -114,6 +124,13 @@ void CtomeshelDlg::BuildControls() {
     list_ = new CAnimeListCtrl1(client_);
     list_->setObjectName(QStringLiteral("bookList"));
     list_->installEventFilter(this);
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { ShowContextMenu(list_->viewport()->mapToGlobal(at)); });
+    connect(list_, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { OnListDoubleClick(index.row(), index.column()); });
+    connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { SortByColumn(column); });
     TabBar().installEventFilter(this);
     connect(&TabBar(), &QTabBar::currentChanged, this, [this] { OnTabSelChange(); });
 }
@@ -123,7 +140,15 @@ void CtomeshelDlg::ConnectCommands() {
     connect(menu_.stopUpdate, &QAction::triggered, this, [this] { StopUpdate(); });
     connect(menu_.exit, &QAction::triggered, this, [this] { done(0); });
     connect(menu_.version, &QAction::triggered, this, [this] { ShowVersion(); });
-    // Restart, the shelf commands and the settings come with their own dialogs; until
+    connect(menu_.newShelf, &QAction::triggered, this, [this] { NewShelf(); });
+    connect(menu_.orderShelves, &QAction::triggered, this, [this] { ReorderShelves(); });
+    connect(menu_.renameShelf, &QAction::triggered, this, [this] { RenameShelf(); });
+    connect(menu_.deleteShelf, &QAction::triggered, this, [this] { DeleteShelf(); });
+    connect(upButton_, &QPushButton::clicked, this, [this] { MoveBooksUp(); });
+    connect(downButton_, &QPushButton::clicked, this, [this] { MoveBooksDown(); });
+    connect(commands_.open, &QAction::triggered, this, [this] { OpenSelectedBook(); });
+    connect(commands_.remove, &QAction::triggered, this, [this] { RemoveFromShelf(); });
+    // Restart, the settings and the book data commands come with their own dialogs; until
     // then their items do nothing.
 }
 
@@ -190,37 +215,38 @@ void CtomeshelDlg::moveEvent(QMoveEvent* event) {
 }
 
 void CtomeshelDlg::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Escape:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            event->accept();  // neither key ends the window
-            return;
-        case Qt::Key_Left:
-            SelectPreviousTab();
-            return;
-        case Qt::Key_Right:
-            SelectNextTab();
-            return;
-        default:
-            QDialog::keyPressEvent(event);
+    if (HandleKeyPress(event)) {
+        event->accept();  // Esc and Enter never end the window
+        return;
     }
+    QDialog::keyPressEvent(event);
+}
+
+void CtomeshelDlg::keyReleaseEvent(QKeyEvent* event) {
+    if (HandleKeyRelease(event)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyReleaseEvent(event);
 }
 
 bool CtomeshelDlg::eventFilter(QObject* watched, QEvent* event) {
-    // The window sees the arrow keys before the list and the tabs would use them.
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Left) {
-            SelectPreviousTab();
-            return true;
-        }
-        if (key == Qt::Key_Right) {
-            SelectNextTab();
-            return true;
-        }
-    }
+    // The window sees the keys before the list, the tabs and the buttons would use them.
+    if (event->type() == QEvent::KeyPress && HandleKeyPress(static_cast<QKeyEvent*>(event)))
+        return true;
+    if (event->type() == QEvent::KeyRelease && HandleKeyRelease(static_cast<QKeyEvent*>(event)))
+        return true;
     return QDialog::eventFilter(watched, event);
+}
+
+void CtomeshelDlg::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Only double-clicks that no control took come here: on the window's own surface.
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
+        NewShelf();
+        return;
+    }
+    QDialog::mouseDoubleClickEvent(event);
 }
 
 void CtomeshelDlg::ShowVersion() {

@@ -9,11 +9,14 @@
 #include "fetch/update_engine.h"
 #include "library/shelf_data_file.h"
 #include "ui/dialog_seams.h"
+#include "ui/context_menu.h"
 #include "ui/dialog_state.h"
 #include "ui/main_menu.h"
 #include "ui/widget_placement.h"
 
 class CAnimeListCtrl1;
+class QMenu;
+class QModelIndex;
 class QPushButton;
 class QTabBar;
 class ShelfTabControl;
@@ -55,6 +58,32 @@ public:
 
     void ShowVersion();
 
+    // The shelves: create, rename, delete, reorder. Each change is saved at once.
+    void NewShelf();
+    void RenameShelf();
+    void DeleteShelf();
+    void ReorderShelves();
+
+    // Books on shelves: the selected rows (ascending), putting their books on the k-th shelf,
+    // taking them off the shelf shown, moving them within it, sorting by a column.
+    std::vector<int> SelectedRows() const;
+    void MoveToShelf(int k);
+    void RemoveFromShelf();
+    void MoveBooksUp();
+    void MoveBooksDown();
+    void SortByColumn(int column);
+
+    // Keys, mouse and opening books.
+    void SelectPreviousRow();
+    void SelectNextRow();
+    void OpenSelectedBook();
+    void OpenBookFile(const BookRecord& record);
+    void OnListDoubleClick(int row, int column);
+    // The context menu for the present selection and tab; ShowContextMenu runs it.
+    std::unique_ptr<QMenu> BuildContextMenu();
+    void ShowContextMenu(const QPoint& globalPosition);
+    const BookCommands& Commands() const { return commands_; }
+
     DialogState& State() { return state_; }
     const DialogState& State() const { return state_; }
     CAnimeListCtrl1& List() { return *list_; }
@@ -64,10 +93,13 @@ public:
     TimerService& Timers() { return *timers_; }
     Prompter& Prompts() { return *prompter_; }
     ShellActions& Shell() { return *shell_; }
+    ModalRunner& Modals() { return *modals_; }
 
 protected:
     void done(int result) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -94,12 +126,31 @@ private:
     void SetUpdateMenu(bool running);
     void Shutdown();
 
+    // Keys seen before the control with the focus gets them; true when swallowed.
+    bool HandleKeyPress(QKeyEvent* event);
+    bool HandleKeyRelease(QKeyEvent* event);
+    // Shows a tab's list and selects the tab, as a switch by key does.
+    void ShowTab(int tab);
+    // The list of the selected tab and the book a row shows in it.
+    BookRecords* SelectedTabBooks();
+    BookRecord* BookOfRow(int row);
+    std::vector<std::u16string> RowIds() const;
+    std::vector<std::u16string> IdsOfRows(const std::vector<int>& rows) const;
+    void SelectRowsShowing(const std::vector<std::u16string>& ids);
+    void MoveSelectedBooks(bool up);
+    // Writes the shelves after a change; a failure is reported and the next change or the
+    // close tries again.
+    void SaveShelvesAfterChange();
+    // Merges the stored shelves in before the first change when no scan has read them.
+    void ReadStoredShelvesBeforeChange();
+
     DialogState state_;
     std::unique_ptr<TimerService> ownTimers_;
     std::unique_ptr<Prompter> ownPrompter_;
     std::unique_ptr<ShellActions> ownShell_;
     std::unique_ptr<SplashView> ownSplash_;
     std::unique_ptr<StepRunner> ownSteps_;
+    std::unique_ptr<ModalRunner> ownModals_;
     TimerService* timers_;
     Prompter* prompter_;
     ShellActions* shell_;
@@ -113,9 +164,11 @@ private:
         std::vector<StepEvent> events;
         std::optional<bool> more;
     } heldStep_;
+    ModalRunner* modals_;
 
     WidgetPlacement placement_;
     MainMenu menu_;
+    BookCommands commands_;
     QWidget* client_ = nullptr;
     QPushButton* upButton_ = nullptr;
     QPushButton* downButton_ = nullptr;

@@ -30,7 +30,10 @@ void CtomeshelDlg::ScanContentFolder() {
         return;
     }
     SetUpdateMenu(true);
-    if (LoadShelfData(state_.Paths.ShelfDataPath, state_.ShelfList, *this))
+    // Read once per run: a later scan must not bring back from the file what the user has
+    // changed since (every change is saved at once, so the shelves in memory are newer).
+    if (!state_.ShelfDataWasRead &&
+        LoadShelfData(state_.Paths.ShelfDataPath, state_.ShelfList, *this))
         state_.ShelfDataWasRead = true;
     state_.UpdateTimerId = timers_->SetTimer(kUpdateTimer, kFirstUpdateDelayMs);
 }

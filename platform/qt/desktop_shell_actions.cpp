@@ -2,9 +2,14 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+
+#include "platform/wine_launch.h"
 
 namespace {
 
@@ -12,9 +17,28 @@ QString Q(const std::u16string& text) { return QString::fromStdU16String(text); 
 
 }  // namespace
 
-bool DesktopShellActions::OpenFile(const std::u16string& path) {
-    if (path.empty()) return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
+OpenFileResult DesktopShellActions::OpenFile(const std::u16string& path) {
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_regular_file(std::filesystem::path(path), error))
+        return OpenFileResult::NotFound;
+    if (const std::optional<WineLaunch> wine = WineLaunchFor(path)) {
+        const QString program = QStandardPaths::findExecutable(Q(wine->program));
+        if (program.isEmpty()) return OpenFileResult::NoWine;
+        // The file goes to wine as one argument of its own: no shell reads it.
+        QProcess process;
+        process.setProgram(program);
+        QStringList arguments;
+        for (const std::u16string& argument : wine->arguments) arguments << Q(argument);
+        process.setArguments(arguments);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("WINEPREFIX"), Q(wine->prefix));
+        process.setProcessEnvironment(environment);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        return process.startDetached() ? OpenFileResult::Opened : OpenFileResult::NotStarted;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path))) ? OpenFileResult::Opened
+                                                                  : OpenFileResult::NotStarted;
 }
 
 bool DesktopShellActions::OpenUrl(const std::u16string& url) {

@@ -10,7 +10,7 @@ class DesktopShellActions : public ShellActions {
 public:
     explicit DesktopShellActions(QWidget* parent = nullptr) : parent_(parent) {}
 
-    bool OpenFile(const std::u16string& path) override;
+    OpenFileResult OpenFile(const std::u16string& path) override;
     bool OpenUrl(const std::u16string& url) override;
     bool DeleteFolderTree(const std::u16string& path) override;
     std::u16string BrowseForFolder(const std::u16string& start) override;

@@ -7,6 +7,8 @@ namespace {
 
 QMessageBox::Icon BoxIcon(PromptIcon icon) {
     switch (icon) {
+        case PromptIcon::None:
+            return QMessageBox::NoIcon;
         case PromptIcon::Warning:
             return QMessageBox::Warning;
         case PromptIcon::Question:

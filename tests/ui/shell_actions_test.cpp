@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "platform/qt/desktop_shell_actions.h"
+#include "platform/wine_launch.h"
 
 namespace {
 
@@ -29,6 +30,32 @@ TEST(DesktopShellActions, DeletesATreeButNeverTheRoot) {
     file.close();
     EXPECT_TRUE(shell.DeleteFolderTree(dir.filePath(QStringLiteral("data")).toStdU16String()));
     EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("data"))).exists());
+}
+
+TEST(WineLaunch, ABookInsideAPrefixStartsThroughThatPrefix) {
+    QTemporaryDir dir;
+    const QString content =
+        dir.filePath(QStringLiteral("prefix/drive_c/users/me/Documents/My Kindle Content"));
+    ASSERT_TRUE(QDir().mkpath(content + QStringLiteral("/B00EXAMPLE_EBOK")));
+    const std::u16string book =
+        (content + QStringLiteral("/B00EXAMPLE_EBOK/B00EXAMPLE_EBOK.azw")).toStdU16String();
+
+    const std::optional<WineLaunch> launch = WineLaunchFor(book);
+    ASSERT_TRUE(launch.has_value());
+    EXPECT_EQ(launch->program, u"wine");
+    EXPECT_EQ(launch->arguments, (std::vector<std::u16string>{u"start", u"/unix", book}));
+    EXPECT_EQ(launch->prefix, dir.filePath(QStringLiteral("prefix")).toStdU16String());
+
+    EXPECT_FALSE(WineLaunchFor(dir.filePath(QStringLiteral("elsewhere/book.azw")).toStdU16String()));
+}
+
+TEST(DesktopShellActions, AMissingBookFileIsReportedAsMissing) {
+    DesktopShellActions shell;
+    QTemporaryDir dir;
+    EXPECT_EQ(shell.OpenFile(dir.filePath(QStringLiteral("none.azw")).toStdU16String()),
+              OpenFileResult::NotFound);
+    EXPECT_EQ(shell.OpenFile(dir.path().toStdU16String()), OpenFileResult::NotFound);
+    EXPECT_EQ(shell.OpenFile(u""), OpenFileResult::NotFound);
 }
 
 }  // namespace

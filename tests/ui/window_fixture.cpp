@@ -83,6 +83,7 @@ CtomeshelDlg& WindowTest::Open() {
     seams.shell = &shell_;
     seams.splash = &splash_;
     seams.steps = &steps_;
+    seams.modals = &modals_;
     window_ = std::make_unique<CtomeshelDlg>(seams);
     window_->OnInitDialog();
     return *window_;

@@ -11,6 +11,7 @@
 #include "library/book_record.h"
 #include "platform/shell_actions.h"
 #include "support/manual_timer_service.h"
+#include "support/scripted_modals.h"
 #include "support/scripted_prompter.h"
 #include "ui/dialog_seams.h"
 #include "ui/step_runner.h"
@@ -19,11 +20,15 @@
 // Shell requests are recorded and never reach the desktop.
 class RecordingShell : public ShellActions {
 public:
-    bool OpenFile(const std::u16string& path) override { return Record(u"open " + path); }
+    OpenFileResult OpenFile(const std::u16string& path) override {
+        Record(u"open " + path);
+        return openResult;
+    }
     bool OpenUrl(const std::u16string& url) override { return Record(u"url " + url); }
     bool DeleteFolderTree(const std::u16string& path) override { return Record(u"delete " + path); }
     std::u16string BrowseForFolder(const std::u16string&) override { return {}; }
     std::vector<std::u16string> requests;
+    OpenFileResult openResult = OpenFileResult::Opened;
 
 private:
     bool Record(std::u16string request) {
@@ -67,6 +72,7 @@ protected:
     RecordingSplash splash_;
     // Steps run inside the timer tick, so that a tick of the manual clock lands its step.
     InlineStepRunner steps_;
+    ScriptedModals modals_;
     std::unique_ptr<CtomeshelDlg> window_;
 };
 

@@ -1,0 +1,129 @@
+// The main window's commands on books: the selected rows, putting books on a shelf and
+// taking them off, moving them within a shelf, sorting by a column.
+#include <QTabBar>
+#include <algorithm>
+#include <unordered_map>
+
+#include "fetch/cover_cache.h"
+#include "platform/prompter.h"
+#include "shelves/book_order.h"
+#include "shelves/column_sort.h"
+#include "shelves/shelf_moves.h"
+#include "ui/anime_list_ctrl.h"
+#include "ui/book_list_model.h"
+#include "ui/tomeshel_dlg.h"
+#include "ui/update_pause.h"
+
+std::vector<int> CtomeshelDlg::SelectedRows() const { return list_->SelectedRows(); }
+
+BookRecords* CtomeshelDlg::SelectedTabBooks() {
+    return BooksForTab(state_.BookList, state_.ShelfList, SelectedTab());
+}
+
+BookRecord* CtomeshelDlg::BookOfRow(int row) {
+    BookRecords* books = SelectedTabBooks();
+    return books ? FindBook(*books, BookIdOfRow(row)) : nullptr;
+}
+
+std::vector<std::u16string> CtomeshelDlg::IdsOfRows(const std::vector<int>& rows) const {
+    std::vector<std::u16string> ids;
+    ids.reserve(rows.size());
+    for (int row : rows) ids.push_back(BookIdOfRow(row));
+    return ids;
+}
+
+std::vector<std::u16string> CtomeshelDlg::RowIds() const {
+    std::vector<std::u16string> ids;
+    const int rows = list_->Rows().rowCount();
+    ids.reserve(rows);
+    for (int row = 0; row < rows; ++row) ids.push_back(BookIdOfRow(row));
+    return ids;
+}
+
+void CtomeshelDlg::MoveToShelf(int k) {
+    const int tab = SelectedTab();
+    const UpdatePause pause(state_, *timers_);
+    BookRecords* source = BooksForTab(state_.BookList, state_.ShelfList, tab);
+    ShelfRecord* target = ShelfForTab(state_.ShelfList, k);
+    if (!source || !target || source == &target->books) return;
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty()) return;
+    const std::vector<std::u16string> ids = IdsOfRows(rows);
+    PutBooksOnShelf(*source, ids, *target,
+                    [](const std::u16string& id) { return LoadCover(id, u"", u""); });
+    if (tab >= 1) {
+        // From a shelf the books move: their rows go, the others stay where they are.
+        list_->Rows().RemoveRows(rows);
+        TakeBooksOffShelf(*source, ids);
+    }
+    SaveShelvesAfterChange();
+}
+
+void CtomeshelDlg::RemoveFromShelf() {
+    const int tab = SelectedTab();
+    if (tab == 0) return;
+    const UpdatePause pause(state_, *timers_);
+    ShelfRecord* shelf = ShelfForTab(state_.ShelfList, tab);
+    if (!shelf) return;
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty()) return;
+    const std::vector<std::u16string> ids = IdsOfRows(rows);
+    list_->Rows().RemoveRows(rows);
+    TakeBooksOffShelf(shelf->books, ids);
+    SaveShelvesAfterChange();
+}
+
+void CtomeshelDlg::SelectRowsShowing(const std::vector<std::u16string>& ids) {
+    std::unordered_map<std::u16string, int> rowOf;
+    const std::vector<std::u16string> shown = RowIds();
+    for (int row = 0; row < static_cast<int>(shown.size()); ++row) rowOf.try_emplace(shown[row], row);
+    std::vector<int> rows;
+    for (const std::u16string& id : ids) {
+        const auto found = rowOf.find(id);
+        if (found != rowOf.end()) rows.push_back(found->second);
+    }
+    std::sort(rows.begin(), rows.end());
+    list_->setFocus();
+    list_->SelectRows(rows);
+}
+
+void CtomeshelDlg::MoveSelectedBooks(bool up) {
+    const int tab = SelectedTab();
+    if (tab == 0) return;
+    const UpdatePause pause(state_, *timers_);
+    ShelfRecord* shelf = ShelfForTab(state_.ShelfList, tab);
+    if (!shelf) return;
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty()) return;
+    const std::vector<std::u16string> rowIds = RowIds();
+    const std::vector<std::u16string> movedIds = IdsOfRows(rows);
+    const bool moved = up ? MoveRowsUp(shelf->books, rowIds, rows)
+                          : MoveRowsDown(shelf->books, rowIds, rows);
+    if (!moved) return;
+    RefreshList(shelf->books);
+    // The moved books stay selected at their new rows; the one that leads the move is shown.
+    SelectRowsShowing(movedIds);
+    const std::vector<int> now = SelectedRows();
+    if (!now.empty()) list_->EnsureRowVisible(up ? now.front() : now.back());
+    SaveShelvesAfterChange();
+}
+
+void CtomeshelDlg::MoveBooksUp() { MoveSelectedBooks(true); }
+
+void CtomeshelDlg::MoveBooksDown() { MoveSelectedBooks(false); }
+
+void CtomeshelDlg::SortByColumn(int column) {
+    if (column == 0) return;
+    const int tab = SelectedTab();
+    if (tab != 0 && prompter_->Show(u"現在の本棚を並び替えてもよろしいですか？", PromptIcon::None,
+                                    PromptButtons::YesNo) != PromptAnswer::Yes)
+        return;
+    BookRecords* list = BooksForTab(state_.BookList, state_.ShelfList, tab);
+    if (!list || column < 1 || column > 4) return;
+    const auto key = static_cast<SortColumn>(column);
+    std::int32_t& ascending = state_.SortAscending[key];
+    SortBooks(*list, key, ascending == 1);
+    RefreshList(*list);
+    ascending = ascending == 1 ? 0 : 1;
+    if (tab != 0) SaveShelvesAfterChange();
+}
