@@ -4,7 +4,7 @@
 
 // Message boxes go through this seam: the window uses a real message box captioned
 // "とめしぇる", the tests answer from a script.
-enum class PromptIcon { Warning, Question, Information };
+enum class PromptIcon { None, Warning, Question, Information };
 enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class PromptAnswer { Ok, Cancel, Yes, No };
 

@@ -123,8 +123,9 @@ void CtomeshelDlg::ConnectCommands() {
     connect(menu_.stopUpdate, &QAction::triggered, this, [this] { StopUpdate(); });
     connect(menu_.exit, &QAction::triggered, this, [this] { done(0); });
     connect(menu_.version, &QAction::triggered, this, [this] { ShowVersion(); });
-    // Restart, the shelf commands and the settings come with their own dialogs; until
-    // then their items do nothing.
+    connect(menu_.restart, &QAction::triggered, this, [this] { RestartFromScratch(); });
+    connect(menu_.settings, &QAction::triggered, this, [this] { EditSettings(); });
+    // The shelf commands come with their own dialogs; until then their items do nothing.
 }
 
 QTabBar& CtomeshelDlg::TabBar() { return tabControl_->Tabs(); }

@@ -55,6 +55,12 @@ public:
 
     void ShowVersion();
 
+    // Data commands.
+    void RefetchBook();
+    void RestartFromScratch();
+    void EditSettings();
+    void EditBookData();
+
     DialogState& State() { return state_; }
     const DialogState& State() const { return state_; }
     CAnimeListCtrl1& List() { return *list_; }
@@ -93,6 +99,11 @@ private:
     std::int32_t* RememberedTop(int tab);
     void SetUpdateMenu(bool running);
     void Shutdown();
+    // Data commands: the first selected row (-1 for none), the record it shows in the
+    // selected tab's list (nullptr for none), saving the shelves after a book changed.
+    int FirstSelectedRow() const;
+    BookRecord* SelectedBook(int& row);
+    void SaveShelvesAfterChange();
 
     DialogState state_;
     std::unique_ptr<TimerService> ownTimers_;
