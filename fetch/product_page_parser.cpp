@@ -96,3 +96,7 @@ void ParseProductPage(const std::u16string& page, BookRecord& record) {
     ParseVolumeNumber(page, record);
     ParseCoverAddress(page, record);
 }
+
+bool IsRobotCheckPage(const std::u16string& page) {
+    return page.find(u"/errors/validateCaptcha") != std::u16string::npos;
+}

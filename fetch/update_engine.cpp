@@ -7,6 +7,7 @@
 #include "fetch/book_data_file.h"
 #include "fetch/cover_cache.h"
 #include "fetch/https_client.h"
+#include "fetch/kept_comment.h"
 #include "fetch/product_page_parser.h"
 #include "fetch/store_hosts.h"
 #include "library/text.h"
@@ -53,7 +54,8 @@ FetchResult FetchBook(StepBook& book, const Emit& emit, const StepStop& stop) {
     FetchToFile(pagePath, StoreHost, u"https://" + StoreHost + u"/dp/" + record.ID);
 
     std::u16string page;
-    if (!ReadFileUtf8(PathFromText(pagePath), page)) {
+    // A robot check instead of the page is a failed fetch: nothing of the book is in it.
+    if (!ReadFileUtf8(PathFromText(pagePath), page) || IsRobotCheckPage(page)) {
         // A fetch given up for a command or the window's close is no failure of the store.
         if (stop.NetworkStopped()) return FetchResult::Cancelled;
         StepEvent failed = Event(StepEvent::Kind::FetchFailed, book.position);
@@ -67,7 +69,7 @@ FetchResult FetchBook(StepBook& book, const Emit& emit, const StepStop& stop) {
     std::error_code ignored;
     std::filesystem::remove(PathFromText(pagePath), ignored);
 
-    WriteBookDataFile(record);
+    WriteFetchedBookDataFile(record);  // takes over a comment kept through a restart
     record.cover = CoverFor(book, record.thumburl, ImageHost);
     record.isnew = 1;
     record.getted = 1;

@@ -22,6 +22,8 @@ public:
     virtual bool OpenUrl(const std::u16string& url) = 0;
     // Deletes a folder with everything in it; refuses an empty path and a root folder.
     virtual bool DeleteFolderTree(const std::u16string& path) = 0;
-    // Lets the user pick a folder, starting at start; empty when cancelled.
-    virtual std::u16string BrowseForFolder(const std::u16string& start) = 0;
+    // Lets the user pick a folder in the desktop's folder chooser titled title, opened on
+    // start (nothing preselected when start is empty); empty when cancelled.
+    virtual std::u16string BrowseForFolder(const std::u16string& start,
+                                           const std::u16string& title) = 0;
 };

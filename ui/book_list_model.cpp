@@ -31,6 +31,12 @@ void BookListModel::InsertAtTop(Row row) {
     endInsertRows();
 }
 
+void BookListModel::ReplaceRow(int row, Row texts) {
+    if (row < 0 || row >= rowCount()) return;
+    rows_[row] = std::move(texts);
+    Q_EMIT dataChanged(index(row, 0), index(row, kColumnCount - 1));
+}
+
 void BookListModel::Reset(std::vector<Row> rows) {
     beginResetModel();
     pending_.clear();

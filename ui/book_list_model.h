@@ -22,6 +22,8 @@ public:
     static Row RowOf(const BookRecord& record);
 
     void InsertAtTop(Row row);
+    // Rewrites the texts of one row where it stands.
+    void ReplaceRow(int row, Row texts);
     // Replaces every row; rows are given top first.
     void Reset(std::vector<Row> rows);
     void Clear();

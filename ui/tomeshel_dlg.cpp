@@ -148,8 +148,10 @@ void CtomeshelDlg::ConnectCommands() {
     connect(downButton_, &QPushButton::clicked, this, [this] { MoveBooksDown(); });
     connect(commands_.open, &QAction::triggered, this, [this] { OpenSelectedBook(); });
     connect(commands_.remove, &QAction::triggered, this, [this] { RemoveFromShelf(); });
-    // Restart, the settings and the book data commands come with their own dialogs; until
-    // then their items do nothing.
+    connect(commands_.refetch, &QAction::triggered, this, [this] { RefetchBook(); });
+    connect(commands_.editData, &QAction::triggered, this, [this] { EditBookData(); });
+    connect(menu_.restart, &QAction::triggered, this, [this] { RestartFromScratch(); });
+    connect(menu_.settings, &QAction::triggered, this, [this] { EditSettings(); });
 }
 
 QTabBar& CtomeshelDlg::TabBar() { return tabControl_->Tabs(); }

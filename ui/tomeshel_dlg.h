@@ -84,6 +84,12 @@ public:
     void ShowContextMenu(const QPoint& globalPosition);
     const BookCommands& Commands() const { return commands_; }
 
+    // Data commands.
+    void RefetchBook();
+    void RestartFromScratch();
+    void EditSettings();
+    void EditBookData();
+
     DialogState& State() { return state_; }
     const DialogState& State() const { return state_; }
     CAnimeListCtrl1& List() { return *list_; }
@@ -125,6 +131,10 @@ private:
     std::int32_t* RememberedTop(int tab);
     void SetUpdateMenu(bool running);
     void Shutdown();
+    // Data commands: the first selected row (-1 for none) and the record it shows in the
+    // selected tab's list (nullptr for none).
+    int FirstSelectedRow() const;
+    BookRecord* SelectedBook(int& row);
 
     // Keys seen before the control with the focus gets them; true when swallowed.
     bool HandleKeyPress(QKeyEvent* event);

@@ -9,7 +9,7 @@ UpdatePause::UpdatePause(DialogState& state, TimerService& timers)
 }
 
 UpdatePause::~UpdatePause() {
-    if (state_.UpdateTimerId != 0)
+    if (!handedOver_ && state_.UpdateTimerId != 0)
         state_.UpdateTimerId = timers_.SetTimer(kUpdateTimer, kUpdateIntervalMs);
     if (state_.UpdateWork) state_.UpdateWork->Release();
 }

@@ -14,7 +14,12 @@ public:
     UpdatePause(const UpdatePause&) = delete;
     UpdatePause& operator=(const UpdatePause&) = delete;
 
+    // The command hands timer 1 on to the restart, which sets it again itself: nothing is
+    // re-armed on the way out.
+    void HandOver() { handedOver_ = true; }
+
 private:
     DialogState& state_;
     TimerService& timers_;
+    bool handedOver_ = false;
 };

@@ -1,6 +1,8 @@
 #include "platform/qt/desktop_shell_actions.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QProcess>
 #include <QStandardPaths>
@@ -59,7 +61,14 @@ bool DesktopShellActions::DeleteFolderTree(const std::u16string& path) {
     return !error;
 }
 
-std::u16string DesktopShellActions::BrowseForFolder(const std::u16string& start) {
-    const QString folder = QFileDialog::getExistingDirectory(parent_, QString(), Q(start));
-    return folder.toStdU16String();
+std::u16string DesktopShellActions::BrowseForFolder(const std::u16string& start,
+                                                    const std::u16string& title) {
+    // The chooser belongs to the dialog that asked for it, when there is one.
+    QWidget* owner = QApplication::activeModalWidget();
+    QFileDialog chooser(owner ? owner : parent_, Q(title), Q(start));
+    chooser.setObjectName(QStringLiteral("folderChooser"));
+    chooser.setFileMode(QFileDialog::Directory);
+    chooser.setOption(QFileDialog::ShowDirsOnly, true);
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return {};
+    return QDir::toNativeSeparators(chooser.selectedFiles().constFirst()).toStdU16String();
 }

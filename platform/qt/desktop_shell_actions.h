@@ -13,7 +13,8 @@ public:
     OpenFileResult OpenFile(const std::u16string& path) override;
     bool OpenUrl(const std::u16string& url) override;
     bool DeleteFolderTree(const std::u16string& path) override;
-    std::u16string BrowseForFolder(const std::u16string& start) override;
+    std::u16string BrowseForFolder(const std::u16string& start,
+                                   const std::u16string& title) override;
 
 private:
     QWidget* parent_;

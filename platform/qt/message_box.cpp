@@ -1,5 +1,6 @@
 #include "platform/qt/message_box.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QString>
 
@@ -13,6 +14,8 @@ QMessageBox::Icon BoxIcon(PromptIcon icon) {
             return QMessageBox::Warning;
         case PromptIcon::Question:
             return QMessageBox::Question;
+        case PromptIcon::None:
+            return QMessageBox::NoIcon;
         case PromptIcon::Information:
             break;
     }
@@ -51,8 +54,10 @@ PromptAnswer ClosedAnswer(PromptButtons buttons) {
 
 PromptAnswer MessageBoxPrompter::Show(const std::u16string& text, PromptIcon icon,
                                       PromptButtons buttons) {
+    // A question asked from inside a dialog belongs to that dialog, so it shows over it.
+    QWidget* owner = QApplication::activeModalWidget();
     QMessageBox box(BoxIcon(icon), QStringLiteral("とめしぇる"), QString::fromStdU16String(text),
-                    BoxButtons(buttons), parent_);
+                    BoxButtons(buttons), owner ? owner : parent_);
     switch (box.exec()) {
         case QMessageBox::Ok:
             return PromptAnswer::Ok;

@@ -26,7 +26,12 @@ public:
     }
     bool OpenUrl(const std::u16string& url) override { return Record(u"url " + url); }
     bool DeleteFolderTree(const std::u16string& path) override { return Record(u"delete " + path); }
-    std::u16string BrowseForFolder(const std::u16string&) override { return {}; }
+    std::u16string BrowseForFolder(const std::u16string& start,
+                                   const std::u16string& title) override {
+        Record(u"browse " + start + u" | " + title);
+        return browseAnswer;
+    }
+    std::u16string browseAnswer;  // the folder the user picks; empty for a cancel
     std::vector<std::u16string> requests;
     OpenFileResult openResult = OpenFileResult::Opened;
 

@@ -1,0 +1,38 @@
+#include "fetch/book_copies.h"
+
+#include "fetch/cover_cache.h"
+
+namespace {
+
+// Returns true when list held the book.
+bool CopyInto(BookRecords& list, const BookRecord& source, CopiedFields fields) {
+    bool found = false;
+    for (BookRecord& record : list) {
+        if (record.ID != source.ID) continue;
+        found = true;
+        record.author = source.author;
+        record.downloaddate = source.downloaddate;
+        record.getted = source.getted;
+        record.headline = source.headline;
+        record.isnew = source.isnew;
+        record.number = source.number;
+        record.thumburl = source.thumburl;
+        record.title = source.title;
+        if (fields == CopiedFields::FetchedDataAndComment) record.comment = source.comment;
+        record.cover = LoadCover(record.ID, u"", u"");
+    }
+    return found;
+}
+
+}  // namespace
+
+bool CopyToOtherRecords(BookRecords& all, ShelfRecords& shelves, int tab, const BookRecord& source,
+                        CopiedFields fields) {
+    if (tab != 0) CopyInto(all, source, fields);
+    bool onShelf = false;
+    int position = 1;
+    for (ShelfRecord& shelf : shelves) {
+        if (position++ != tab && CopyInto(shelf.books, source, fields)) onShelf = true;
+    }
+    return onShelf;
+}

@@ -1,0 +1,55 @@
+#include "fetch/fetched_data_removal.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "fetch/book_data_file.h"
+#include "fetch/book_id.h"
+#include "fetch/kept_comment.h"
+#include "library/paths.h"
+#include "library/text.h"
+#include "platform/shell_actions.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The book folders of the data folder: real folders (not links) whose names are book IDs.
+std::optional<std::vector<BookId>> ListBookFolders() {
+    std::error_code error;
+    fs::directory_iterator entries(PathFromText(DataFolder()), error);
+    if (error) return std::nullopt;
+    std::vector<BookId> folders;
+    for (; entries != fs::directory_iterator(); entries.increment(error)) {
+        std::error_code typeError;
+        if (entries->symlink_status(typeError).type() != fs::file_type::directory) continue;
+        if (std::optional<BookId> id = BookId::From(TextFromPath(entries->path().filename()))) {
+            // A name the program text cannot hold exactly would lead to another folder.
+            if (PathFromText(id->Folder()) == entries->path()) folders.push_back(*id);
+        }
+    }
+    if (error) return std::nullopt;
+    return folders;
+}
+
+// Keeps the comment of the book's data file; false when it has one that could not be kept.
+bool KeepCommentOf(const BookId& id) {
+    BookRecord stored;
+    stored.ID = id.Text();
+    if (!ReadBookDataFileIfPresent(stored) || stored.comment.empty()) return true;
+    return KeepComment(id, stored.comment);
+}
+
+}  // namespace
+
+bool DeleteFetchedData(ShellActions& shell) {
+    const std::optional<std::vector<BookId>> folders = ListBookFolders();
+    if (!folders) return false;
+    for (const BookId& id : *folders) {
+        if (!KeepCommentOf(id)) continue;
+        shell.DeleteFolderTree(id.Folder());
+    }
+    return true;
+}

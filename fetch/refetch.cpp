@@ -1,0 +1,31 @@
+#include "fetch/refetch.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "fetch/book_data_file.h"
+#include "fetch/cover_cache.h"
+#include "fetch/https_client.h"
+#include "fetch/kept_comment.h"
+#include "fetch/product_page_parser.h"
+#include "fetch/store_hosts.h"
+#include "library/text.h"
+
+std::optional<std::u16string> FetchProductPage(const BookId& id) {
+    const std::u16string pagePath = PageFilePath(id.Text());
+    FetchToFile(pagePath, StoreHost, StorePageAddress(id));
+    std::u16string page;
+    const bool read = ReadFileUtf8(PathFromText(pagePath), page);
+    std::error_code ignored;
+    std::filesystem::remove(PathFromText(pagePath), ignored);
+    if (!read || IsRobotCheckPage(page)) return std::nullopt;
+    return page;
+}
+
+void ApplyProductPage(BookRecord& record, const std::u16string& page) {
+    ParseProductPage(page, record);
+    WriteFetchedBookDataFile(record);
+    record.cover = LoadCover(record.ID, record.thumburl, ImageHost);
+    record.isnew = 1;
+    record.getted = 1;
+}

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "data_window_fixture.h"
+#include "fetch/cover_cache.h"
+#include "support/file_bytes.h"
+#include "fetch/store_hosts.h"
+#include "ui/anime_list_ctrl.h"
+#include "ui/book_list_model.h"
+#include "ui/row_key.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char16_t kComment[] = u"手で書いた\r\n二行目";
+
+// Three stored books with covers; the middle one carries a comment typed by hand and sits on
+// both shelves, the first on the first shelf only.
+class RefetchTest : public DataWindowTest {
+protected:
+    void SetUp() override {
+        DataWindowTest::SetUp();
+        for (const char16_t* id : {u"B000000001", u"B000000002", u"B000000003"}) {
+            AddBookFolder(id);
+            BookRecord book = Book(id, u"古い題名");
+            book.headline = u"古い題名 | 古い著者 | 本";
+            book.author = u"古い著者";
+            book.thumburl = u"https://" + store_.Host() + u"/images/I/old.jpg";
+            if (std::u16string(id) == u"B000000002") book.comment = kComment;
+            StoreBook(book, QSize(10, 14), Qt::blue);
+        }
+        BookRecord onShelf = Book(u"B000000002", u"古い題名");
+        onShelf.comment = kComment;
+        StoreShelves({ShelfRecord{u"漫画", {Book(u"B000000001", u"古い題名"), onShelf}, 0},
+                      ShelfRecord{u"小説", {onShelf}, 0}});
+        OpenAndLoad();
+        // Rows go in at the top: the All list shows 3, 2, 1.
+        ASSERT_EQ(window_->List().Rows().rowCount(), 3);
+        cover_ = LoadCover(u"B000000002", u"", u"");
+        ASSERT_NE(cover_, 0u);
+    }
+
+    void ExpectRefetched(const BookRecord& record) {
+        EXPECT_EQ(record.title, u"新しい題名");
+        EXPECT_EQ(record.author, u"新しい著者");
+        EXPECT_EQ(record.number, 7);
+        EXPECT_EQ(record.headline, u"新しい題名 7 | 新しい著者 | 本");
+        EXPECT_EQ(record.isnew, 1);
+        EXPECT_EQ(record.getted, 1);
+        EXPECT_EQ(record.comment, kComment);
+        EXPECT_EQ(record.cover, cover_);  // the cached cover stays, though the page names another
+    }
+
+    ImageHandle cover_ = 0;
+};
+
+TEST_F(RefetchTest, FromAShelfTabEveryCopyChangesAndTheRowStaysInPlace) {
+    for (const int tab : {1, 0}) {
+        SCOPED_TRACE(tab);
+        ServeBook(u"B000000002", u"新しい題名", u"新しい著者", 7);
+        SelectTab(tab);
+        const int row = SelectRowOf(u"B000000002");
+        const int rows = window_->List().Rows().rowCount();
+        window_->State().UpdateTimerId = kUpdateTimer;  // as if the update were running
+
+        window_->RefetchBook();
+
+        EXPECT_EQ(window_->List().Rows().rowCount(), rows);
+        EXPECT_EQ(RowText(row, 0), RowKey(AllRecord(u"B000000002")));
+        EXPECT_EQ(SplitRowKey(RowText(row, 0)).flag, u"1");
+        EXPECT_EQ(RowText(row, 1), u"新しい題名");
+        EXPECT_EQ(RowText(row, 2), u"7");
+        EXPECT_EQ(RowText(row, 5), kComment);
+        ExpectRefetched(AllRecord(u"B000000002"));
+        ExpectRefetched(ShelfRecordOf(1, u"B000000002"));
+        ExpectRefetched(ShelfRecordOf(2, u"B000000002"));
+        EXPECT_EQ(ShelfRecordOf(1, u"B000000001").title, u"古い題名");
+        EXPECT_EQ(ReadBytes(DataFile(u"B000000002")),
+                  Utf8(u"headline = 新しい題名 7 | 新しい著者 | 本\r\ntitle = 新しい題名\r\n"
+                       u"number = 7\r\nauthor = 新しい著者\r\n\r\nthumburl = https://" +
+                       store_.Host() +
+                       u"/images/I/new-B000000002.jpg\r\ncomment = 手で書いた<br>二行目\r\n"));
+        EXPECT_FALSE(fs::exists(DataFile(u"B000000002").parent_path() / "html.txt"));
+        // The update waits a full minute after the command.
+        EXPECT_EQ(timers_.DueIn(kUpdateTimer), kUpdateIntervalMs);
+        // Put the old data back for the next round.
+        for (BookRecord* copy : {&AllRecord(u"B000000002"), &ShelfRecordOf(1, u"B000000002"),
+                                 &ShelfRecordOf(2, u"B000000002")})
+            copy->title = u"古い題名";
+    }
+    EXPECT_EQ(store_.RequestCount(), 2);  // two pages, no cover
+}
+
+// The store answers with a robot check, a server error or not at all: nothing changes.
+TEST_F(RefetchTest, AFailedFetchChangesNothing) {
+    struct Case {
+        const char* name;
+        std::string body;
+        int status;
+    };
+    const std::string robotCheck =
+        "<html><head><title>Amazon.co.jp</title></head><body><form method=\"get\" "
+        "action=\"/errors/validateCaptcha\"><input name=\"field-keywords\"></form></body></html>";
+    for (const Case& c : {Case{"robot check", robotCheck, 200}, Case{"server error", "busy", 503},
+                          Case{"no answer", "", 0}}) {
+        SCOPED_TRACE(c.name);
+        if (c.status == 0)
+            StoreHost = u"localhost:1";  // nothing listens there
+        else
+            store_.ServeBody("/dp/B000000002", c.body, c.status);
+        SelectTab(1);
+        const int row = SelectRowOf(u"B000000002");
+        const std::string fileBefore = ReadBytes(DataFile(u"B000000002"));
+        const QString keyBefore = window_->List().Rows().Text(row, 0);
+
+        window_->RefetchBook();
+
+        EXPECT_EQ(ReadBytes(DataFile(u"B000000002")), fileBefore);
+        EXPECT_EQ(window_->List().Rows().Text(row, 0), keyBefore);
+        EXPECT_EQ(RowText(row, 1), u"古い題名");
+        for (const BookRecord* copy : {&AllRecord(u"B000000002"),
+                                       &ShelfRecordOf(1, u"B000000002"),
+                                       &ShelfRecordOf(2, u"B000000002")}) {
+            EXPECT_EQ(copy->title, u"古い題名");
+            EXPECT_EQ(copy->isnew, 0);
+        }
+        EXPECT_FALSE(fs::exists(DataFile(u"B000000002").parent_path() / "html.txt"));
+        StoreHost = store_.Host();
+    }
+}
+
+TEST_F(RefetchTest, NoSelectedRowFetchesNothing) {
+    window_->List().clearSelection();
+    window_->RefetchBook();
+    EXPECT_EQ(store_.RequestCount(), 0);
+    EXPECT_EQ(timers_.DueIn(kUpdateTimer), -1);  // the update had stopped: nothing set
+}
+
+}  // namespace

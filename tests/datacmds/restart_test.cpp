@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <filesystem>
+
+#include "data_window_fixture.h"
+#include "fetch/cover_cache.h"
+#include "support/file_bytes.h"
+#include "ui/main_menu.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char16_t kQuestion[] = u"データ取得を最初からやり直します。\r\n\r\nよろしいですか？";
+
+// Two stored books with covers and comments: B000000001 on no shelf, B000000002 on a shelf.
+class RestartTest : public DataWindowTest {
+protected:
+    void SetUp() override {
+        DataWindowTest::SetUp();
+        for (const char16_t* id : {u"B000000001", u"B000000002"}) {
+            AddBookFolder(id);
+            BookRecord book = Book(id, u"古い題名");
+            book.comment = std::u16string(u"メモ ") + id + u"\r\n二行目";
+            StoreBook(book, QSize(10, 14), Qt::blue);
+        }
+        StoreShelves({ShelfRecord{u"漫画", {Book(u"B000000002", u"古い題名")}, 0}});
+    }
+
+    void ExpectStored(const std::u16string& id, bool stored) {
+        EXPECT_EQ(fs::exists(DataFile(id)), stored) << Utf8(id);
+    }
+    fs::path CoverPath(const std::u16string& id) const {
+        return ProgramPath() / "thumb" / (Utf8(id) + ".jpg");
+    }
+};
+
+TEST_F(RestartTest, AnsweredNoChangesNothingAndTheUpdateWaitsAMinute) {
+    OpenAndLoad();
+    window_->State().UpdateTimerId = kUpdateTimer;  // as if the update were running
+    prompter_.Answer(PromptAnswer::No);
+
+    window_->Menu().restart->trigger();
+
+    ASSERT_EQ(prompter_.shown.size(), 1u);
+    EXPECT_EQ(prompter_.shown[0].text, kQuestion);
+    EXPECT_EQ(prompter_.shown[0].buttons, PromptButtons::YesNo);
+    EXPECT_EQ(prompter_.shown[0].icon, PromptIcon::None);
+    EXPECT_TRUE(deletingShell_.requests.empty());
+    ExpectStored(u"B000000001", true);
+    ExpectStored(u"B000000002", true);
+    EXPECT_EQ(timers_.DueIn(kUpdateTimer), kUpdateIntervalMs);
+}
+
+// After Yes every book is fetched again, one a minute, with its comment and its old cover;
+// a close before the second fetch loses nothing.
+TEST_F(RestartTest, YesFetchesEverythingAgainAndKeepsCommentsAndCovers) {
+    OpenAndLoad();
+    window_->StopUpdate();
+    ASSERT_EQ(window_->State().UpdateTimerId, 0);
+    const std::string cover = ReadBytes(CoverPath(u"B000000001"));
+    prompter_.Answer(PromptAnswer::Yes);
+
+    window_->RestartFromScratch();
+
+    EXPECT_EQ(deletingShell_.requests.size(), 2u);
+    ExpectStored(u"B000000001", false);
+    ExpectStored(u"B000000002", false);
+    EXPECT_FALSE(fs::exists(ProgramPath() / "data" / "B000000001"));
+    EXPECT_EQ(ReadBytes(CoverPath(u"B000000001")), cover);
+    // The update runs again, whether or not it ran before.
+    EXPECT_NE(window_->State().UpdateTimerId, 0);
+    EXPECT_EQ(timers_.DueIn(kUpdateTimer), kFirstUpdateDelayMs);
+    EXPECT_FALSE(window_->Menu().startUpdate->isEnabled());
+    for (const BookRecord& record : window_->State().BookList) EXPECT_EQ(record.getted, 0);
+
+    // A book comes back with its comment, though the re-fetch made a fresh record. The book
+    // folders are made again by the update; the first step fetches one book.
+    ServeBook(u"B000000001", u"新しい題名", u"著者", 1);
+    ServeBook(u"B000000002", u"新しい題名", u"著者", 2);
+    timers_.Advance(kFirstUpdateDelayMs);
+    const bool firstIsOne = fs::exists(DataFile(u"B000000001"));
+    const std::u16string fetched = firstIsOne ? u"B000000001" : u"B000000002";
+    const std::u16string waiting = firstIsOne ? u"B000000002" : u"B000000001";
+    ExpectStored(fetched, true);
+    ExpectStored(waiting, false);
+    const BookRecord& record = AllRecord(fetched);
+    EXPECT_EQ(record.title, u"新しい題名");
+    EXPECT_EQ(record.comment, u"メモ " + fetched + u"\r\n二行目");
+    EXPECT_EQ(record.cover, LoadCover(fetched, u"", u""));
+    EXPECT_NE(record.cover, 0u);
+    EXPECT_NE(ReadBytes(DataFile(fetched)).find(Utf8(u"comment = メモ " + fetched + u"<br>二行目")),
+              std::string::npos);
+    EXPECT_EQ(store_.RequestCount(), 1);  // the page; the cover file was still there
+
+    // Closed before the second book is fetched; the next run fetches it with its comment.
+    window_->Menu().exit->trigger();
+    window_.reset();
+    ReleaseCoverCache();
+    OpenAndLoad();
+    ExpectStored(waiting, true);
+    EXPECT_EQ(AllRecord(waiting).comment, u"メモ " + waiting + u"\r\n二行目");
+    EXPECT_EQ(store_.RequestCount(), 2);
+    // Both comments are in their data files now; nothing is kept beside them any more.
+    for (const fs::directory_entry& entry : fs::directory_iterator(ProgramPath() / "data"))
+        EXPECT_TRUE(entry.is_directory()) << entry.path();
+}
+
+// Links in the data folder are never followed: what they point at outside stays whole.
+TEST_F(RestartTest, LinksToFoldersOutsideTheDataFolderAreNotFollowed) {
+    const fs::path outside = ProgramPath() / "outside";
+    fs::create_directories(outside / "keep");
+    WriteBytes(outside / "keep" / "precious.txt", "mine");
+    fs::create_directory_symlink(outside, ProgramPath() / "data" / "B00000LINK");
+    fs::create_directory_symlink(outside / "keep", ProgramPath() / "data" / "B000000001" / "link");
+    WriteBytes(ProgramPath() / "data" / "notes.txt", "a plain file");
+    OpenAndLoad();
+    prompter_.Answer(PromptAnswer::Yes);
+
+    window_->RestartFromScratch();
+
+    EXPECT_EQ(ReadBytes(outside / "keep" / "precious.txt"), "mine");
+    EXPECT_TRUE(fs::is_symlink(ProgramPath() / "data" / "B00000LINK"));
+    EXPECT_FALSE(fs::exists(ProgramPath() / "data" / "B000000001"));
+    EXPECT_EQ(ReadBytes(ProgramPath() / "data" / "notes.txt"), "a plain file");
+    for (const std::u16string& request : deletingShell_.requests)
+        EXPECT_EQ(request.find(u"LINK"), std::u16string::npos) << Utf8(request);
+}
+
+// Editing the comment of a shelf book that waits for its fetch after a restart: the fetch
+// brings the edited comment, not the one the restart kept.
+TEST_F(RestartTest, ACommentEditedBeforeTheFetchIsTheOneThatStays) {
+    OpenAndLoad();
+    prompter_.Answer(PromptAnswer::Yes);
+    window_->RestartFromScratch();
+    SelectTab(1);
+    SelectRowOf(u"B000000002");
+    WhenShown<QDialog>([](QDialog& dialog) {
+        auto* comment = dialog.findChild<QPlainTextEdit*>(QStringLiteral("commentEdit"));
+        ASSERT_TRUE(comment);
+        comment->setPlainText(QStringLiteral("書き直した"));
+        dialog.accept();
+    });
+    window_->EditBookData();
+
+    // The edit made the book's data whole in memory, so this run fetches it no more; the
+    // next run does, with the edited comment.
+    window_->Menu().exit->trigger();
+    window_.reset();
+    ReleaseCoverCache();
+    ServeBook(u"B000000001", u"題名", u"著者", 1);
+    ServeBook(u"B000000002", u"題名", u"著者", 2);
+    OpenAndLoad();
+    timers_.Advance(kUpdateIntervalMs);
+    ExpectStored(u"B000000002", true);
+    EXPECT_EQ(AllRecord(u"B000000002").comment, u"書き直した");
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The main window's data commands: fetching one book again, starting all fetching from
+// scratch, the settings and correcting a book's data by hand.
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <optional>
+
+#include "dialogs/config_dlg.h"
+#include "dialogs/direct_input_dlg.h"
+#include "fetch/book_copies.h"
+#include "fetch/book_data_file.h"
+#include "fetch/book_id.h"
+#include "fetch/cover_cache.h"
+#include "fetch/fetched_data_removal.h"
+#include "fetch/kept_comment.h"
+#include "fetch/refetch.h"
+#include "library/paths.h"
+#include "library/shelf_data_file.h"
+#include "platform/prompter.h"
+#include "ui/anime_list_ctrl.h"
+#include "ui/book_list_model.h"
+#include "ui/tomeshel_dlg.h"
+#include "ui/update_pause.h"
+
+namespace {
+
+const char16_t kRestartQuestion[] = u"データ取得を最初からやり直します。\r\n\r\nよろしいですか？";
+
+// The wait cursor, for as long as a command makes the user wait.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+int CtomeshelDlg::FirstSelectedRow() const {
+    int first = -1;
+    for (const QModelIndex& index : list_->selectionModel()->selectedIndexes())
+        if (first < 0 || index.row() < first) first = index.row();
+    return first;
+}
+
+BookRecord* CtomeshelDlg::SelectedBook(int& row) {
+    row = FirstSelectedRow();
+    if (row < 0) return nullptr;
+    BookRecords* books = BooksForTab(state_.BookList, state_.ShelfList, SelectedTab());
+    return books ? FindBook(*books, BookIdOfRow(row)) : nullptr;
+}
+
+void CtomeshelDlg::RefetchBook() {
+    const UpdatePause pause(state_, *timers_);
+    int row = -1;
+    BookRecord* record = SelectedBook(row);
+    if (!record) return;
+    const std::optional<BookId> id = BookId::From(record->ID);
+    if (!id) return;
+
+    const WaitCursor wait;
+    const std::optional<std::u16string> page = FetchProductPage(*id);
+    if (!page) return;  // the book keeps its data, its file and its row
+    ApplyProductPage(*record, *page);
+    list_->Rows().ReplaceRow(row, BookListModel::RowOf(*record));
+    if (CopyToOtherRecords(state_.BookList, state_.ShelfList, SelectedTab(), *record,
+                           CopiedFields::FetchedData) ||
+        SelectedTab() != 0)
+        SaveShelvesAfterChange();
+}
+
+void CtomeshelDlg::RestartFromScratch() {
+    UpdatePause pause(state_, *timers_);
+    if (prompter_->Show(kRestartQuestion, PromptIcon::None, PromptButtons::YesNo) !=
+        PromptAnswer::Yes)
+        return;
+    if (!DeleteFetchedData(*shell_)) return;
+    // The scan starts the update afresh; when the content folder cannot be listed, the update
+    // stays stopped rather than waiting for a timer that nothing set.
+    pause.HandOver();
+    StopUpdate();
+    ScanContentFolder();
+}
+
+void CtomeshelDlg::EditSettings() {
+    UpdatePause pause(state_, *timers_);
+    CConfigDlg dialog(*shell_, this);
+    dialog.m_path = ContentFolder;
+    if (dialog.exec() != QDialog::Accepted) return;
+    const bool changed = dialog.m_path != ContentFolder;
+    ContentFolder = dialog.m_path;
+    if (!changed) return;
+    // The restart asks, and resumes or restarts the update itself.
+    pause.HandOver();
+    RestartFromScratch();
+}
+
+void CtomeshelDlg::EditBookData() {
+    const UpdatePause pause(state_, *timers_);
+    int row = -1;
+    BookRecord* record = SelectedBook(row);
+    if (!record) return;
+
+    CDirectInputDlg dialog(*shell_, *prompter_, this);
+    dialog.m_bookId = record->ID;
+    dialog.m_title = record->title;
+    dialog.m_volume = record->number;
+    dialog.m_author = record->author;
+    dialog.m_comment = record->comment;
+    dialog.m_coverPath = CoverFilePath(record->ID);
+    if (dialog.exec() != QDialog::Accepted) return;
+
+    record->headline = dialog.m_title;
+    record->title = dialog.m_title;
+    record->number = dialog.m_volume;
+    record->author = dialog.m_author;
+    record->comment = dialog.m_comment;
+    // A book not fetched since a restart has no folder for its data file: its comment waits
+    // for the fetch with the one the restart kept.
+    if (!WriteBookDataFile(*record) && !BookDataFileExists(record->ID)) {
+        if (const std::optional<BookId> id = BookId::From(record->ID))
+            KeepComment(*id, record->comment);
+    }
+    list_->Rows().ReplaceRow(row, BookListModel::RowOf(*record));
+    if (CopyToOtherRecords(state_.BookList, state_.ShelfList, SelectedTab(), *record,
+                           CopiedFields::FetchedDataAndComment) ||
+        SelectedTab() != 0)
+        SaveShelvesAfterChange();
+}
