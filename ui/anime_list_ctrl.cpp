@@ -1,6 +1,7 @@
 #include "ui/anime_list_ctrl.h"
 
 #include <QHeaderView>
+#include <QPainter>
 #include <QScrollBar>
 
 #include "fetch/cover_cache.h"
@@ -61,3 +62,35 @@ void CAnimeListCtrl1::ScrollToTopRow(int row) {
 }
 
 int CAnimeListCtrl1::FirstRowHeight() const { return model_->rowCount() > 0 ? rowHeight(0) : 0; }
+
+void CAnimeListCtrl1::SetEmptyNotice(std::function<QStringList()> notice) {
+    emptyNotice_ = std::move(notice);
+    viewport()->update();
+}
+
+QStringList CAnimeListCtrl1::EmptyNoticeShown() const {
+    if (model_->rowCount() != 0 || !emptyNotice_) return {};
+    return emptyNotice_();
+}
+
+void CAnimeListCtrl1::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    const QStringList lines = EmptyNoticeShown();
+    if (lines.isEmpty()) return;
+
+    constexpr int kMargin = 8;
+    QPainter painter(viewport());
+    painter.setFont(font());
+    painter.setPen(Qt::black);
+    const QRect area = viewport()->rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int step = metrics.lineSpacing() * 3 / 2;
+    QRect line(area.left(), area.center().y() - step * static_cast<int>(lines.size()) / 2,
+               area.width(), step);
+    for (const QString& text : lines) {
+        // A long folder path is shortened in its middle rather than running out of the list.
+        painter.drawText(line, Qt::AlignCenter,
+                         metrics.elidedText(text, Qt::ElideMiddle, area.width()));
+        line.translate(0, step);
+    }
+}

@@ -46,6 +46,7 @@ protected:
     void TearDown() override;
 
     std::u16string Folder() const;  // the program folder, ending with "/"
+    QString HomePath() const;       // the user's home folder while the test runs (empty)
     QString ContentPath() const;
 
     // A book folder in the content folder: ID followed by "_EBOK".
@@ -68,6 +69,10 @@ protected:
     // Steps run inside the timer tick, so that a tick of the manual clock lands its step.
     InlineStepRunner steps_;
     std::unique_ptr<CtomeshelDlg> window_;
+
+private:
+    QByteArray savedHome_;
+    bool hadHome_ = false;
 };
 
 // A fetched record with the given ID and title.
