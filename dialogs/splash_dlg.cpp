@@ -13,7 +13,7 @@ CSplashDlg::CSplashDlg(QWidget* parent)
     setObjectName(QStringLiteral("splash"));
     setWindowTitle(QStringLiteral("Tomeshel Splash"));
     setFixedSize(kWidth, kHeight);
-    const std::string path = WideToAnsi(ProgramFolder() + u"image/splash.png");
+    const std::string path = WideToAnsi(ImageBaseFolder() + u"image/splash.png");
     m_splashImage = LoadImageFile(path.c_str());
     if (GetImageError() != 0) m_splashImage = 0;
 }

@@ -2,12 +2,20 @@
 
 #include <string>
 
-// Everything the program writes lives in its program folder: the executable's folder,
-// unless a test or the demo points it elsewhere. Every folder text ends with a separator.
+// The program writes everything into its program folder and reads the images it ships from
+// its image base folder (the folder that holds image/). Both are the executable's folder
+// until the start-up hands in the folders the platform chose; tests and the demo point them
+// elsewhere. Every folder text ends with a separator.
 
-// The executable's folder, or the override.
+// Where the settings, the shelves, data/, thumb/ and the lock live.
 std::u16string ProgramFolder();
-// For tests and the demo: use folder (a separator is added when missing); empty restores.
+// The folder that holds image/newicon.png and image/splash.png.
+std::u16string ImageBaseFolder();
+
+// At start-up: the folders the platform decided on.
+void SetProgramFolders(const std::u16string& programFolder, const std::u16string& imageBase);
+// For tests and the demo: use folder for both (a separator is added when missing); empty
+// restores the executable's folder.
 void OverrideProgramFolder(const std::u16string& folder);
 
 std::u16string DataFolder();   // ProgramFolder() + "data/"
@@ -15,10 +23,10 @@ std::u16string ThumbFolder();  // ProgramFolder() + "thumb/"
 
 // The paths the main window keeps.
 struct ProgramPaths {
-    std::u16string SettingsPath;   // ProgramFolder + "tomeshel.ini"
-    std::u16string ShelfDataPath;  // ProgramFolder + "tomeshel.dat"
+    std::u16string SettingsPath;     // ProgramFolder + "tomeshel.ini"
+    std::u16string ShelfDataPath;    // ProgramFolder + "tomeshel.dat"
     std::u16string DataBaseFolder;   // ProgramFolder, base of data/ and thumb/
-    std::u16string ImageBaseFolder;  // ProgramFolder, base of image/
+    std::u16string ImageBaseFolder;  // ImageBaseFolder(), base of image/
 };
 ProgramPaths ComputePaths();
 

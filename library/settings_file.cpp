@@ -9,8 +9,9 @@
 #include "platform/atomic_file.h"
 #include "platform/prompter.h"
 
-void LoadSettings(const std::u16string& settingsPath, WindowPlacement& window) {
+bool LoadSettings(const std::u16string& settingsPath, WindowPlacement& window) {
     WindowRect rect;
+    bool namedContentFolder = false;
     std::ifstream file(PathFromText(settingsPath), std::ios::binary);
     if (file) {
         std::u16string key, value;
@@ -25,6 +26,7 @@ void LoadSettings(const std::u16string& settingsPath, WindowPlacement& window) {
                 rect.height = TextToInt(value);
             } else if (key == u"content-path") {
                 ContentFolder = value;
+                namedContentFolder = true;
             }
         }
     }
@@ -34,6 +36,7 @@ void LoadSettings(const std::u16string& settingsPath, WindowPlacement& window) {
     rect.width = std::max(rect.width, 256);
     rect.height = std::max(rect.height, 64);
     window.PlaceAndShow(rect);
+    return namedContentFolder;
 }
 
 bool SaveSettings(const std::u16string& settingsPath, const WindowPlacement& window,

@@ -21,8 +21,9 @@ public:
     virtual void PlaceAndShow(const WindowRect& rect) = 0;
 };
 
-// Reads the settings file (may replace ContentFolder) and places the window.
-void LoadSettings(const std::u16string& settingsPath, WindowPlacement& window);
+// Reads the settings file (may replace ContentFolder) and places the window. True when the
+// file named a content folder.
+bool LoadSettings(const std::u16string& settingsPath, WindowPlacement& window);
 
 // Writes the window rectangle and ContentFolder; on failure shows
 // "iniファイルの保存に失敗しました。" and leaves the previous file as it was.

@@ -11,11 +11,6 @@ namespace {
 
 constexpr std::size_t kIdLength = 10;
 
-// Kindle keeps personal documents here, not books.
-bool IsBookFolderName(const std::u16string& name) {
-    return name.size() >= kIdLength && name.compare(0, kIdLength, u"NoteDocume") != 0;
-}
-
 std::u16string DateOf(const std::filesystem::path& folder) {
     const std::optional<FolderTime> time = FolderCreationTime(folder);
     // A folder that vanished after the listing has no date to show.
@@ -23,6 +18,10 @@ std::u16string DateOf(const std::filesystem::path& folder) {
 }
 
 }  // namespace
+
+bool IsBookFolderName(const std::u16string& name) {
+    return name.size() >= kIdLength && name.compare(0, kIdLength, u"NoteDocume") != 0;
+}
 
 bool ListBookFolders(const std::u16string& contentFolder, BookRecords& books) {
     std::error_code error;

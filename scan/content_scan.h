@@ -5,6 +5,10 @@
 
 #include "library/book_record.h"
 
+// A folder of the content folder with this name is a book: at least ten characters, the
+// first ten not "NoteDocume" (Kindle keeps personal documents there). Its ID is the first ten.
+bool IsBookFolderName(const std::u16string& name);
+
 // Appends one record (ID and downloaddate only) for every book folder of contentFolder, in
 // the order the file system lists them. False when the folder cannot be listed.
 bool ListBookFolders(const std::u16string& contentFolder, BookRecords& books);

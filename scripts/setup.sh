@@ -11,6 +11,7 @@ packages=(
   fonts-ipafont-gothic
   xvfb xauth
   libgl1-mesa-dev
+  dpkg-dev file desktop-file-utils librsvg2-bin
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QItemSelection>
+#include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -87,4 +88,36 @@ void CAnimeListCtrl1::SelectRows(const std::vector<int>& rows) {
 void CAnimeListCtrl1::EnsureRowVisible(int row) {
     if (row < 0 || row >= model_->rowCount()) return;
     scrollTo(model_->index(row, 0), QAbstractItemView::EnsureVisible);
+}
+
+void CAnimeListCtrl1::SetEmptyNotice(std::function<QStringList()> notice) {
+    emptyNotice_ = std::move(notice);
+    viewport()->update();
+}
+
+QStringList CAnimeListCtrl1::EmptyNoticeShown() const {
+    if (model_->rowCount() != 0 || !emptyNotice_) return {};
+    return emptyNotice_();
+}
+
+void CAnimeListCtrl1::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    const QStringList lines = EmptyNoticeShown();
+    if (lines.isEmpty()) return;
+
+    constexpr int kMargin = 8;
+    QPainter painter(viewport());
+    painter.setFont(font());
+    painter.setPen(Qt::black);
+    const QRect area = viewport()->rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int step = metrics.lineSpacing() * 3 / 2;
+    QRect line(area.left(), area.center().y() - step * static_cast<int>(lines.size()) / 2,
+               area.width(), step);
+    for (const QString& text : lines) {
+        // A long folder path is shortened in its middle rather than running out of the list.
+        painter.drawText(line, Qt::AlignCenter,
+                         metrics.elidedText(text, Qt::ElideMiddle, area.width()));
+        line.translate(0, step);
+    }
 }

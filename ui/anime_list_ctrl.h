@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QStringList>
 #include <QTableView>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,7 +36,17 @@ public:
     // Scrolls the least needed to show row whole.
     void EnsureRowVisible(int row);
 
+    // Lines drawn centred in the list's area while it has no rows; asked at each paint, so
+    // that they can depend on what the window shows. Nothing is drawn for an empty list.
+    void SetEmptyNotice(std::function<QStringList()> notice);
+    // The lines the list shows now: none while it has rows.
+    QStringList EmptyNoticeShown() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    std::function<QStringList()> emptyNotice_;
     BookListModel* model_;
     CoverRowDelegate* delegate_;
 };

@@ -70,8 +70,9 @@ void CoverRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->restore();
     }
 
-    painter->setPen(kGridColour);
-    painter->drawLine(cell.left(), cell.top(), cell.left(), cell.bottom());
+    // Filled rather than stroked, so that on a high-density screen the line stays on its own
+    // pixel column and does not spill into the cell on its left.
+    painter->fillRect(QRect(cell.left(), cell.top(), 1, cell.height()), kGridColour);
 
     // The cover starts at the row's left edge and may run into column 1, over its text.
     if (column <= 1) {

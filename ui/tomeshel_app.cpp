@@ -1,15 +1,69 @@
 #include "ui/tomeshel_app.h"
 
 #include <QApplication>
+#include <cstdio>
 
 #include "library/paths.h"
+#include "library/text.h"
+#include "platform/program_folders.h"
+#include "platform/qt/message_box.h"
 #include "platform/qt/single_instance.h"
 #include "platform/qt/termination_signals.h"
+#include "ui/command_line.h"
 #include "ui/tomeshel_dlg.h"
 
+namespace {
+
+// Closes the window as its close box does (which saves), and any dialog open over it, which
+// runs a loop of its own.
+void EndWindow(CtomeshelDlg& window) {
+    window.close();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget != &window && widget->isVisible() && widget->isModal()) widget->close();
+    }
+}
+
+int Answer(const CommandLineAnswer& answer) {
+    std::fputs(answer.output.toLocal8Bit().constData(), stdout);
+    std::fputs(answer.error.toLocal8Bit().constData(), stderr);
+    return answer.exitCode;
+}
+
+}  // namespace
+
 int CtomeshelApp::Run(int argc, char** argv) {
+    QCoreApplication::setApplicationName(QStringLiteral("tomeshel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TOMESHEL_VERSION));
+    const ProgramFolders folders = LocateProgramFolders();
+    const QString writable = QString::fromStdU16String(TextFromPath(folders.writable));
+    // --help and --version answer before anything needs a display or the lock.
+    if (const auto answer = AnswerInformationRequest(ArgumentsOf(argc, argv), writable))
+        return Answer(*answer);
+
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tomeshel"));
+    // Desktops match the window to its menu entry (and its icon) by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tomeshel"));
+    if (const auto answer = RejectUnknownArguments(QCoreApplication::arguments()))
+        return Answer(*answer);
+    // Logout, shutdown or a closed terminal end the window as its close box does: saved.
+    // A request that comes while the program is still starting is kept until the window
+    // has started and can save.
+    TerminationSignals termination;
+    CtomeshelDlg* started = nullptr;
+    bool endRequested = false;
+    QObject::connect(&termination, &TerminationSignals::TerminationRequested, [&] {
+        endRequested = true;
+        if (started) EndWindow(*started);
+    });
+
+    if (!PrepareWritableFolder(folders)) {
+        MessageBoxPrompter prompter;
+        prompter.Show(u"データを保存するフォルダを作れません。\n" + writable.toStdU16String(),
+                      PromptIcon::Warning, PromptButtons::Ok);
+        return 1;
+    }
+    if (!folders.writable.empty())
+        SetProgramFolders(TextFromPath(folders.writable), TextFromPath(folders.shipped));
 
     // The lock guards the program folder, where the settings and shelves are written.
     SingleInstance instance(QString::fromStdU16String(ProgramFolder()), QStringLiteral("tomeshel"));
@@ -24,17 +78,13 @@ int CtomeshelApp::Run(int argc, char** argv) {
         window.raise();
         window.activateWindow();
     });
-    // Logout, shutdown or a closed terminal end the window as its close box does: saved.
-    TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::TerminationRequested, &window, [&window] {
-        window.close();  // saves, as the close box does
-        // A dialog open over the window runs a loop of its own: end it too.
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget != &window && widget->isVisible() && widget->isModal()) widget->close();
-        }
-    });
     window.OnInitDialog();
-    window.exec();
+    started = &window;
+    if (endRequested)
+        window.reject();  // saves, as the close box does
+    else
+        window.exec();
+    started = nullptr;
     return 0;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/qt/desktop_shell_actions.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/qt_timer_service.h"
+#include "scan/content_folder_choice.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/shelf_tab_control.h"
 #include "ui/threaded_step_runner.h"
@@ -131,6 +132,8 @@ void CtomeshelDlg::BuildControls() {
             [this](const QModelIndex& index) { OnListDoubleClick(index.row(), index.column()); });
     connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { SortByColumn(column); });
+    // Never on a shelf tab: an empty shelf is no news about the content folder.
+    list_->SetEmptyNotice([this] { return SelectedTab() == 0 ? emptyNotice_ : QStringList(); });
     TabBar().installEventFilter(this);
     connect(&TabBar(), &QTabBar::currentChanged, this, [this] { OnTabSelChange(); });
 }
@@ -158,8 +161,10 @@ QTabBar& CtomeshelDlg::TabBar() { return tabControl_->Tabs(); }
 
 void CtomeshelDlg::OnInitDialog() {
     SetDefaultContentFolder();
+    const std::u16string builtInDefault = ContentFolder;
     state_.Paths = ComputePaths();
-    LoadSettings(state_.Paths.SettingsPath, placement_);
+    const bool namedFolder = LoadSettings(state_.Paths.SettingsPath, placement_);
+    ChooseContentFolderAtStart(namedFolder, builtInDefault);
     splash_->Raise();
 
     const std::string badgePath = WideToAnsi(state_.Paths.ImageBaseFolder + u"image/newicon.png");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <string>
@@ -186,4 +187,6 @@ private:
     CAnimeListCtrl1* list_ = nullptr;
     bool initialised_ = false;
     bool shutDown_ = false;
+    // What the All tab's list says while it is empty (why, and where to look).
+    QStringList emptyNotice_;
 };

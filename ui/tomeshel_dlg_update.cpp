@@ -8,6 +8,7 @@
 #include "scan/content_scan.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
+#include "ui/empty_list_notice.h"
 #include "ui/step_runner.h"
 #include "ui/tomeshel_dlg.h"
 
@@ -22,7 +23,10 @@ void CtomeshelDlg::ScanContentFolder() {
     setWindowTitle(QString::fromStdU16String(state_.BaseCaption + kUpdatingSuffix));
     state_.BookList.clear();
     list_->Rows().Clear();
-    if (!ListBookFolders(ContentFolder, state_.BookList)) {
+    const bool listed = ListBookFolders(ContentFolder, state_.BookList);
+    emptyNotice_ = EmptyListNotice(listed, !state_.BookList.empty(), ContentFolder);
+    list_->viewport()->update();
+    if (!listed) {
         // Nothing will run: the caption must not claim an update, and no step will come to
         // take the splash away.
         setWindowTitle(QString::fromStdU16String(state_.BaseCaption));

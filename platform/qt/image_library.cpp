@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QRectF>
 #include <QSize>
+#include <QTransform>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -102,10 +103,11 @@ const QImage& DecodedAt(StoredImage& image, const QSize& size) {
 }
 
 // Size to decode at so that source rectangle srcWidth x srcHeight lands on width x height
-// without enlarging anything: reduced images are decoded reduced, enlarged ones at stored size.
-QSize DecodeSizeFor(const QSize& stored, int width, int height, int srcWidth, int srcHeight) {
-    const double fx = std::min(1.0, static_cast<double>(width) / srcWidth);
-    const double fy = std::min(1.0, static_cast<double>(height) / srcHeight);
+// device pixels without enlarging anything: reduced images are decoded reduced, enlarged ones
+// at stored size.
+QSize DecodeSizeFor(const QSize& stored, double width, double height, int srcWidth, int srcHeight) {
+    const double fx = std::min(1.0, width / srcWidth);
+    const double fy = std::min(1.0, height / srcHeight);
     const int w = std::max(1, static_cast<int>(std::lround(stored.width() * fx)));
     const int h = std::max(1, static_cast<int>(std::lround(stored.height() * fy)));
     return {w, h};
@@ -158,8 +160,13 @@ void StretchDrawImage(QPainter& painter, int x, int y, int width, int height, Im
     if (!image || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return;
     std::lock_guard lock(image->mutex);
     const QSize stored = image->storedSize;
-    const QImage& pixels =
-        DecodedAt(*image, DecodeSizeFor(stored, width, height, srcWidth, srcHeight));
+    // On a high-density screen a pixel of the window is several pixels of the device:
+    // decode for those, so that the cover stays sharp.
+    const QTransform toDevice = painter.combinedTransform();
+    const double scaleX = std::hypot(toDevice.m11(), toDevice.m12());
+    const double scaleY = std::hypot(toDevice.m21(), toDevice.m22());
+    const QImage& pixels = DecodedAt(
+        *image, DecodeSizeFor(stored, width * scaleX, height * scaleY, srcWidth, srcHeight));
     if (pixels.isNull()) return;
 
     // The source rectangle in the decoded copy's pixels.

@@ -131,6 +131,32 @@ TEST_F(ImageLibraryTest, RedrawAtTheSameSizeUsesTheKeptCopy) {
     FreeImage(image);
 }
 
+TEST_F(ImageLibraryTest, StretchDrawDecodesForDevicePixels) {
+    // 120 x 120 of one-pixel columns, red and blue by turns: only a copy decoded at full size
+    // keeps them apart.
+    QImage stripes(120, 120, QImage::Format_RGB32);
+    for (int x = 0; x < 120; ++x)
+        for (int y = 0; y < 120; ++y) stripes.setPixelColor(x, y, x % 2 ? Blue : Red);
+    ASSERT_TRUE(stripes.save(folder_.filePath("stripes.png")));
+    const ImageHandle image = LoadImageFile(Path("stripes.png").c_str());
+    ASSERT_NE(image, 0u);
+    const long long decodedBefore = DecodedImageBytes();
+
+    // A 60 x 60 box on a screen of two device pixels per pixel is 120 x 120 device pixels.
+    QImage canvas = Canvas(160, 160);
+    canvas.setDevicePixelRatio(2);
+    {
+        QPainter painter(&canvas);
+        StretchDrawImage(painter, 10, 10, 60, 60, image, 0, 0, 120, 120);
+    }
+    for (int x = 0; x < 120; ++x)
+        ASSERT_EQ(canvas.pixelColor(20 + x, 60), x % 2 ? Blue : Red) << "device column " << x;
+    EXPECT_EQ(canvas.pixelColor(19, 60), White);
+    EXPECT_EQ(canvas.pixelColor(140, 60), White);
+    EXPECT_EQ(DecodedImageBytes() - decodedBefore, 120 * 120 * 4);
+    FreeImage(image);
+}
+
 TEST_F(ImageLibraryTest, DrawCopiesUnscaledFromTheSourcePoint) {
     // PNG keeps colours exact: green left half, yellow right half of 32 x 16.
     ASSERT_TRUE(SaveTwoColourImage(folder_.filePath("badge.png"), 32, 16, Qt::green, Qt::yellow));

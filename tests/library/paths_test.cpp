@@ -24,6 +24,18 @@ TEST(ProgramFolder, OverrideGetsASeparatorAndDerivesEveryPath) {
     OverrideProgramFolder(u"");
 }
 
+TEST(ProgramFolder, WritableAndImageFoldersMayDiffer) {
+    SetProgramFolders(u"/home/u/.local/share/tomeshel", u"/usr/share/tomeshel");
+    const ProgramPaths paths = ComputePaths();
+    EXPECT_EQ(paths.SettingsPath, u"/home/u/.local/share/tomeshel/tomeshel.ini");
+    EXPECT_EQ(paths.ShelfDataPath, u"/home/u/.local/share/tomeshel/tomeshel.dat");
+    EXPECT_EQ(DataFolder(), u"/home/u/.local/share/tomeshel/data/");
+    EXPECT_EQ(ThumbFolder(), u"/home/u/.local/share/tomeshel/thumb/");
+    EXPECT_EQ(paths.ImageBaseFolder, u"/usr/share/tomeshel/");
+    EXPECT_EQ(ImageBaseFolder(), u"/usr/share/tomeshel/");
+    OverrideProgramFolder(u"");
+}
+
 TEST(ProgramFolder, IsTheFolderOfTheRunningExecutable) {
     OverrideProgramFolder(u"");
     const std::u16string folder = ProgramFolder();

@@ -104,6 +104,42 @@ TEST_F(RowPaintTest, CoverIsScaledIntoTheBoxAndBadgeNeedsADrawnCover) {
     }
 }
 
+TEST_F(RowPaintTest, OnADoubleDensityScreenRowsCoverAndBadgeScaleAndCoversStaySharp) {
+    // A 120 x 120 cover of one-pixel columns, red and blue by turns (PNG keeps them exact;
+    // the library reads by content whatever the name).
+    QImage stripes(120, 120, QImage::Format_RGB32);
+    for (int x = 0; x < 120; ++x)
+        for (int y = 0; y < 120; ++y) stripes.setPixelColor(x, y, x % 2 ? Qt::blue : Qt::red);
+    ASSERT_TRUE(stripes.save(QString::fromStdU16String(Folder() + u"thumb/STRIPES001.jpg"), "PNG"));
+    list_.Rows().Reset({KeyRow(u"0:1:STRIPES001"), KeyRow(u"0:0:STRIPES001")});
+
+    QImage image(list_.viewport()->size() * 2, QImage::Format_RGB32);
+    image.setDevicePixelRatio(2);
+    list_.viewport()->render(&image);
+
+    for (int row : {0, 1}) {
+        EXPECT_EQ(RowRect(row).height(), kRowHeight);  // still 63 pixels, now 126 on screen
+        const int top = 2 * RowRect(row).top();
+        // The grey line under the row is two device lines.
+        for (int y : {top + 124, top + 125})
+            EXPECT_EQ(image.pixelColor(150, y), kGridColour) << "row " << row << " y " << y;
+        EXPECT_NE(image.pixelColor(150, top + 123), kGridColour) << "row " << row;
+        // The 60-pixel box is 120 device pixels, one pixel (two device lines) below the top,
+        // every column of the cover kept.
+        const int y = top + 2 + 100;
+        for (int x = 0; x < 120; ++x)
+            ASSERT_EQ(image.pixelColor(x, y), x % 2 ? QColor(Qt::blue) : QColor(Qt::red))
+                << "row " << row << " x " << x;
+        EXPECT_FALSE(Near(image.pixelColor(120, y), Qt::blue));
+    }
+    // The 16-pixel badge is 32 device pixels.
+    const QColor badgeEdge(255, 214, 0);
+    const QRect badge = Extent(image, QRect(0, 0, 60, 60), badgeEdge);
+    EXPECT_EQ(badge.topLeft(), QPoint(0, 2));
+    EXPECT_GE(badge.width(), 30);
+    EXPECT_LE(badge.right(), 31);
+}
+
 TEST_F(RowPaintTest, SelectionFillsTheRowAndTheGreyGridStays) {
     list_.Rows().Reset({KeyRow(u"0:0:NOCOVER001"), KeyRow(u"0:0:NOCOVER002")});
     list_.selectRow(1);

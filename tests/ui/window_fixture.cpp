@@ -33,8 +33,12 @@ BookRecord Book(const std::u16string& id, const std::u16string& title, int gette
 void WindowTest::SetUp() {
     ASSERT_TRUE(dir_.isValid());
     QDir root(dir_.path());
-    for (const char* folder : {"data", "thumb", "image", "content"})
+    for (const char* folder : {"data", "thumb", "image", "content", "home"})
         ASSERT_TRUE(root.mkpath(QString::fromLatin1(folder)));
+    // A home of its own, so that a start without a content folder looks only here.
+    hadHome_ = qEnvironmentVariableIsSet("HOME");
+    savedHome_ = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(HomePath()));
     ASSERT_TRUE(QFile::copy(QStringLiteral(TOMESHEL_RES_DIR "/image/newicon.png"),
                             root.filePath(QStringLiteral("image/newicon.png"))));
     OverrideProgramFolder(Folder());
@@ -45,9 +49,15 @@ void WindowTest::TearDown() {
     window_.reset();
     ReleaseCoverCache();
     OverrideProgramFolder(u"");
+    if (hadHome_)
+        qputenv("HOME", savedHome_);
+    else
+        qunsetenv("HOME");
 }
 
 std::u16string WindowTest::Folder() const { return dir_.path().toStdU16String() + u"/"; }
+
+QString WindowTest::HomePath() const { return dir_.filePath(QStringLiteral("home")); }
 
 QString WindowTest::ContentPath() const { return dir_.filePath(QStringLiteral("content")); }
 

@@ -56,6 +56,7 @@ protected:
     void TearDown() override;
 
     std::u16string Folder() const;  // the program folder, ending with "/"
+    QString HomePath() const;       // the user's home folder while the test runs (empty)
     QString ContentPath() const;
 
     // A book folder in the content folder: ID followed by "_EBOK".
@@ -79,6 +80,10 @@ protected:
     InlineStepRunner steps_;
     ScriptedModals modals_;
     std::unique_ptr<CtomeshelDlg> window_;
+
+private:
+    QByteArray savedHome_;
+    bool hadHome_ = false;
 };
 
 // A fetched record with the given ID and title.
