@@ -14,8 +14,6 @@ QMessageBox::Icon BoxIcon(PromptIcon icon) {
             return QMessageBox::Warning;
         case PromptIcon::Question:
             return QMessageBox::Question;
-        case PromptIcon::None:
-            return QMessageBox::NoIcon;
         case PromptIcon::Information:
             break;
     }
