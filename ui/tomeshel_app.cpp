@@ -6,10 +6,12 @@
 #include "platform/qt/single_instance.h"
 #include "platform/qt/termination_signals.h"
 #include "ui/tomeshel_dlg.h"
+#include "ui/ui_font.h"
 
 int CtomeshelApp::Run(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tomeshel"));
+    UseJapaneseUiFont();
 
     // The lock guards the program folder, where the settings and shelves are written.
     SingleInstance instance(QString::fromStdU16String(ProgramFolder()), QStringLiteral("tomeshel"));
