@@ -8,8 +8,8 @@
 #include <cctype>
 #include <chrono>
 #include <cstring>
-#include <string_view>
 #include <fstream>
+#include <string_view>
 
 #include "library/text.h"
 #include "platform/tcp_socket.h"
