@@ -116,6 +116,9 @@ RunFigures RunOnce() {
     clock.restart();
     const std::clock_t cpuStart = std::clock();
     timers.Advance(100);
+    // The step reads off the window's thread and lands through the event loop.
+    while (window->UpdateWorkInFlight())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     figures.stepMs = clock.nsecsElapsed() / 1e6;
     figures.stepCpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     figures.rows = window->List().Rows().rowCount();

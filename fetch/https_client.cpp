@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <string_view>
 #include <fstream>
+#include <string_view>
 
 #include "fetch/http_response.h"
 #include "library/text.h"

@@ -19,6 +19,14 @@ ShelfTabControl::ShelfTabControl(QWidget* parent) : QWidget(parent), tabs_(new Q
     tabs_->setExpanding(false);
     tabs_->setUsesScrollButtons(true);
     tabs_->setElideMode(Qt::ElideNone);
+    // Tabs change by click and by Left and Right only: a wheel turned over them would
+    // switch shelves on its way to the list.
+    tabs_->installEventFilter(this);
+}
+
+bool ShelfTabControl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tabs_ && event->type() == QEvent::Wheel) return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 bool ShelfTabControl::event(QEvent* event) {
@@ -49,3 +57,7 @@ void ShelfTabControl::paintEvent(QPaintEvent*) {
 }
 
 void ShelfTabControl::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+
+QString TabTextFor(const std::u16string& name) {
+    return QString::fromStdU16String(name).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
+#include <string>
 
 class QTabBar;
 
@@ -16,6 +18,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     // The panel is a control of its own: a double-click on it is not one on the window.
@@ -26,3 +29,7 @@ private:
 
     QTabBar* tabs_;
 };
+
+// The text a tab shows for a shelf name: each "&" doubled, so that the name shows as it is
+// and never becomes an Alt shortcut that takes a menu's.
+QString TabTextFor(const std::u16string& name);

@@ -8,10 +8,12 @@
 #include "fetch/update_engine.h"
 
 // Where the update's steps do their work. The window plans a step, hands it over with Start,
-// and gets the step's outcomes back through the landing function, on its own thread.
+// and gets the step's outcomes back through the landing function, on its own thread and in
+// order, in one or more parts: the last has ended set, and more as RunStep returned it.
 class StepRunner {
 public:
-    using Landing = std::function<void(std::vector<StepEvent>&& events, std::optional<bool> more)>;
+    using Landing = std::function<void(std::vector<StepEvent>&& events, bool ended,
+                                       std::optional<bool> more)>;
 
     virtual ~StepRunner() = default;
     virtual void Start(std::vector<StepBook> plan, Landing land) = 0;
@@ -34,7 +36,7 @@ public:
         std::vector<StepEvent> events;
         const std::optional<bool> more =
             RunStep(plan, [&](StepEvent&& event) { events.push_back(std::move(event)); }, stop);
-        land(std::move(events), more);
+        land(std::move(events), true, more);
     }
     bool Busy() const override { return false; }
     void StopNetwork() override {}

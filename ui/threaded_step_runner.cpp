@@ -6,6 +6,14 @@
 
 #include "platform/tcp_socket.h"
 
+namespace {
+
+// Outcomes go to the window in parts of this many, so that landing one part (rows made and
+// inserted) stays well under what the eye notices, even for tens of thousands of books.
+constexpr std::size_t kLandingPart = 1000;
+
+}  // namespace
+
 // What the window's thread and the step's thread share about one step.
 struct ThreadedStepRunner::Job {
     std::vector<StepBook> plan;  // the step's thread's alone once started
@@ -15,6 +23,7 @@ struct ThreadedStepRunner::Job {
     std::vector<StepEvent> events;
     std::optional<bool> more;
     bool done = false;
+    bool deliveryPosted = false;  // a Deliver is on its way to the window's thread
     bool dropped = false;  // once set, the step's thread no longer touches the runner
 };
 
@@ -32,11 +41,18 @@ void ThreadedStepRunner::Start(std::vector<StepBook> plan, Landing land) {
 
 void ThreadedStepRunner::Run(const std::shared_ptr<Job>& job) {
     SetSocketCancelFlag(&job->stop.NetworkStopped());
+    // Call with job->mutex held.
+    const auto post = [this, job] {
+        if (job->dropped || job->deliveryPosted) return;
+        job->deliveryPosted = true;
+        QMetaObject::invokeMethod(this, [this, job] { Deliver(job); }, Qt::QueuedConnection);
+    };
     const std::optional<bool> more = RunStep(
         job->plan,
         [&](StepEvent&& event) {
             std::lock_guard lock(job->mutex);
             job->events.push_back(std::move(event));
+            if (job->events.size() >= kLandingPart) post();
         },
         job->stop);
     SetSocketCancelFlag(nullptr);
@@ -44,17 +60,29 @@ void ThreadedStepRunner::Run(const std::shared_ptr<Job>& job) {
     job->more = more;
     job->done = true;
     job->ended.notify_all();
-    if (!job->dropped)
-        QMetaObject::invokeMethod(this, [this, job] { Finished(job); }, Qt::QueuedConnection);
+    post();
 }
 
-void ThreadedStepRunner::Finished(const std::shared_ptr<Job>& job) {
+void ThreadedStepRunner::Deliver(const std::shared_ptr<Job>& job) {
     if (job != job_) return;  // dropped meanwhile
+    std::vector<StepEvent> events;
+    bool done = false;
+    {
+        std::lock_guard lock(job->mutex);
+        events.swap(job->events);
+        job->deliveryPosted = false;
+        done = job->done;
+    }
+    if (!done) {
+        const Landing land = land_;
+        land(std::move(events), false, std::nullopt);
+        return;
+    }
     thread_.join();
     job_.reset();
-    Landing land = std::move(land_);
+    const Landing land = std::move(land_);
     land_ = nullptr;
-    land(std::move(job->events), job->more);
+    land(std::move(events), true, job->more);
 }
 
 void ThreadedStepRunner::StopNetwork() {

@@ -22,7 +22,8 @@ public:
 private:
     struct Job;
     void Run(const std::shared_ptr<Job>& job);
-    void Finished(const std::shared_ptr<Job>& job);
+    // Hands what the step did so far to the landing; the last part ends the step.
+    void Deliver(const std::shared_ptr<Job>& job);
 
     std::shared_ptr<Job> job_;
     std::thread thread_;

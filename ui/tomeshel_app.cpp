@@ -11,6 +11,7 @@
 #include "platform/qt/termination_signals.h"
 #include "ui/command_line.h"
 #include "ui/tomeshel_dlg.h"
+#include "ui/ui_font.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ int CtomeshelApp::Run(int argc, char** argv) {
         return Answer(*answer);
 
     QApplication application(argc, argv);
+    UseJapaneseUiFont();
     // Desktops match the window to its menu entry (and its icon) by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("tomeshel"));
     if (const auto answer = RejectUnknownArguments(QCoreApplication::arguments()))

@@ -120,8 +120,8 @@ private:
     void Release() override;
 
     void StartUpdateStep();
-    void OnStepEnded(std::vector<StepEvent>&& events, std::optional<bool> more);
-    void LandStep(std::vector<StepEvent>&& events, std::optional<bool> more);
+    void OnStepOutcome(std::vector<StepEvent>&& events, bool ended, std::optional<bool> more);
+    void LandStep(std::vector<StepEvent>&& events, bool ended, std::optional<bool> more);
 
     void BuildControls();
     void ConnectCommands();
@@ -168,11 +168,11 @@ private:
     SplashView* splash_;
     StepRunner* steps_;
 
-    // Commands at work that hold the update, and a step that ended meanwhile.
+    // Commands at work that hold the update, and what a step did meanwhile.
     int updateHolds_ = 0;
     struct HeldStep {
-        bool ended = false;
         std::vector<StepEvent> events;
+        bool ended = false;
         std::optional<bool> more;
     } heldStep_;
     ModalRunner* modals_;

@@ -11,12 +11,11 @@
 #include "library/text.h"
 #include "platform/prompter.h"
 #include "shelves/shelf_list.h"
+#include "ui/shelf_tab_control.h"
 #include "ui/tomeshel_dlg.h"
 #include "ui/update_pause.h"
 
 namespace {
-
-QString TabText(const std::u16string& name) { return QString::fromStdU16String(name); }
 
 std::u16string AlreadyThere(const std::u16string& name, const char16_t* ending) {
     return u"\"" + name + u"\"という本棚はすでにあります。\r\n\r\n" + ending;
@@ -100,7 +99,7 @@ void CtomeshelDlg::RenameShelf() {
         return;
     }
     shelf->name = name;
-    TabBar().setTabText(tab, TabText(name));
+    TabBar().setTabText(tab, TabTextFor(name));
     SaveShelvesAfterChange();
 }
 
@@ -143,7 +142,7 @@ void CtomeshelDlg::ReorderShelves() {
     if (modals_->Run(dialog) != QDialog::Accepted) return;
     if (!ReorderShelfList(state_.ShelfList, dialog.m_names)) return;
     int position = 1;
-    for (const std::u16string& name : dialog.m_names) TabBar().setTabText(position++, TabText(name));
+    for (const std::u16string& name : dialog.m_names) TabBar().setTabText(position++, TabTextFor(name));
     const int shownAt = shown ? ShelfPositionOf(state_.ShelfList, shownName) : 0;
     {
         const QSignalBlocker quiet(&TabBar());

@@ -34,7 +34,7 @@ int CtomeshelDlg::SelectedTab() const { return tabControl_->Tabs().currentIndex(
 
 void CtomeshelDlg::AddShelfTab(const std::u16string& name) {
     const QSignalBlocker quiet(&TabBar());
-    TabBar().addTab(QString::fromStdU16String(name));
+    TabBar().addTab(TabTextFor(name));
 }
 
 ImageHandle CtomeshelDlg::CoverFor(const std::u16string& id) { return LoadCover(id, u"", u""); }

@@ -1,6 +1,7 @@
 // The main window's side of the background update: the scan that starts it, the timer
 // that drives it and the stop.
 #include <QAction>
+#include <iterator>
 
 #include "library/paths.h"
 #include "library/shelf_data_file.h"
@@ -60,25 +61,27 @@ void CtomeshelDlg::StartUpdateStep() {
         return;
     }
     steps_->Start(PlanStep(state_.BookList),
-                  [this](std::vector<StepEvent>&& events, std::optional<bool> more) {
-                      OnStepEnded(std::move(events), more);
+                  [this](std::vector<StepEvent>&& events, bool ended, std::optional<bool> more) {
+                      OnStepOutcome(std::move(events), ended, more);
                   });
 }
 
-void CtomeshelDlg::OnStepEnded(std::vector<StepEvent>&& events, std::optional<bool> more) {
+void CtomeshelDlg::OnStepOutcome(std::vector<StepEvent>&& events, bool ended,
+                                 std::optional<bool> more) {
     if (updateHolds_ > 0) {
         // A command is at work (a dialog of its own runs the event loop): the step lands
         // once the command is done.
-        heldStep_.ended = true;
-        heldStep_.events = std::move(events);
+        std::move(events.begin(), events.end(), std::back_inserter(heldStep_.events));
+        heldStep_.ended = ended;
         heldStep_.more = more;
         return;
     }
-    LandStep(std::move(events), more);
+    LandStep(std::move(events), ended, more);
 }
 
-void CtomeshelDlg::LandStep(std::vector<StepEvent>&& events, std::optional<bool> more) {
-    // The rows of one step reach the view together.
+void CtomeshelDlg::LandStep(std::vector<StepEvent>&& events, bool ended,
+                            std::optional<bool> more) {
+    // The rows of one part reach the view together.
     list_->Rows().BeginBatch();
     StepLanding landing(state_.BookList, *this);
     for (StepEvent& event : events) landing.Apply(std::move(event));
@@ -87,7 +90,7 @@ void CtomeshelDlg::LandStep(std::vector<StepEvent>&& events, std::optional<bool>
     list_->viewport()->update();
     // A step cut short by a command, or one that ends after the update was stopped, leaves
     // the timer as the command set it.
-    if (!more.has_value() || state_.UpdateTimerId == 0) return;
+    if (!ended || !more.has_value() || state_.UpdateTimerId == 0) return;
     if (*more)
         state_.UpdateTimerId = timers_->SetTimer(kUpdateTimer, kUpdateIntervalMs);
     else
@@ -100,13 +103,16 @@ void CtomeshelDlg::Hold() {
 }
 
 void CtomeshelDlg::Release() {
-    if (updateHolds_ == 0 || --updateHolds_ > 0 || !heldStep_.ended) return;
+    if (updateHolds_ == 0 || --updateHolds_ > 0) return;
+    if (heldStep_.events.empty() && !heldStep_.ended) return;
     HeldStep held = std::move(heldStep_);
     heldStep_ = HeldStep();
-    LandStep(std::move(held.events), held.more);
+    LandStep(std::move(held.events), held.ended, held.more);
 }
 
-bool CtomeshelDlg::UpdateWorkInFlight() const { return steps_->Busy() || heldStep_.ended; }
+bool CtomeshelDlg::UpdateWorkInFlight() const {
+    return steps_->Busy() || heldStep_.ended || !heldStep_.events.empty();
+}
 
 void CtomeshelDlg::StopUpdate() {
     // A download in flight is given up; what the step read until then still lands.

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <optional>
 
 #include "library/paths.h"
@@ -20,7 +21,8 @@ protected:
     void SetUp() override {
         home = fs::temp_directory_path() /
                ("tomeshel-home-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(std::random_device{}()));
         fs::remove_all(home);
         fs::create_directories(home);
         SaveVariable("HOME", savedHome_);
@@ -140,7 +142,8 @@ TEST_F(ContentFolderChoiceTest, AFolderTheUserSetIsNeverReplaced) {
 }
 
 TEST(KindleContentPlaces, OrderOfThePlaces) {
-    const fs::path home = fs::temp_directory_path() / "tomeshel-places-order";
+    const fs::path home = fs::temp_directory_path() /
+                         ("tomeshel-places-order-" + std::to_string(std::random_device{}()));
     fs::remove_all(home);
     for (const char* user : {".wine/drive_c/users/b", ".wine/drive_c/users/a",
                              "Games/zz/drive_c/users/u", "Games/aa/drive_c/users/u"})

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <random>
 
 #include "library/text.h"
 #include "platform/folder_time.h"
@@ -20,7 +21,8 @@ protected:
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() /
                  ("tomeshel-scan-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                  std::to_string(std::random_device{}()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }

@@ -177,6 +177,33 @@ TEST_F(UpdateThreadTest, ResultsLandInOrderOnceTheLoopRuns) {
     EXPECT_EQ(store_.RequestCount(), 2);
 }
 
+// A large library lands in several parts between which the window runs; the rows still end
+// up as the window's thread alone would have put them: the list reversed, all at the top.
+TEST_F(UpdateThreadTest, LargeLibraryLandsInPartsInOrder) {
+    constexpr int kBooks = 1200;  // two parts
+    for (int i = 0; i < kBooks; ++i) {
+        const std::u16string id = u"B0" + std::u16string(8 - IntToText(i).size(), u'0') +
+                                  IntToText(i);
+        AddFolder(id);
+        // Written plainly: the program's own writer flushes each file to the disk.
+        fs::create_directory(root_ / "data" / fs::path(id));
+        WriteBytes(root_ / "data" / fs::path(id) / "data.txt", "title = " + Utf8(id) + "\r\n");
+    }
+    CtomeshelDlg& window = Open();
+    std::vector<int> rowCounts;
+    QObject::connect(&window.List().Rows(), &QAbstractItemModel::rowsInserted,
+                     [&] { rowCounts.push_back(window.List().Rows().rowCount()); });
+
+    timers_.Advance(kFirstUpdateDelayMs);
+    ASSERT_TRUE(WaitForLanding());
+
+    EXPECT_GT(rowCounts.size(), 1u);
+    Ids expected;
+    for (const BookRecord& record : window.State().BookList) expected.insert(expected.begin(), record.ID);
+    EXPECT_EQ(Rows(), expected);
+    EXPECT_EQ(window.State().UpdateTimerId, 0);  // nothing left: stopped after the last part
+}
+
 // A command while the page is on its way: the download is given up at once, nothing lands
 // while the command works (also when it runs the event loop, as a dialog does), the stored
 // books land when it ends, and the book is fetched a minute later, not counted as failed.
@@ -243,7 +270,7 @@ TEST_F(UpdateThreadTest, DroppedStepLetsGoOfAStalledStore) {
     books.emplace_back().ID = u"B0000000N1";
     ThreadedStepRunner runner;
     bool landed = false;
-    runner.Start(PlanStep(books), [&](std::vector<StepEvent>&&, std::optional<bool>) {
+    runner.Start(PlanStep(books), [&](std::vector<StepEvent>&&, bool, std::optional<bool>) {
         landed = true;
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return store_.RequestCount() == 1; }, kLandLimitMs));

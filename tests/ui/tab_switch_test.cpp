@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeySequence>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
@@ -100,6 +103,35 @@ TEST_F(TabSwitchTest, MouseSwitchRestartsTheUpdateWait) {
     ClickTab(0);
     EXPECT_FALSE(timers_.IsArmed(kUpdateTimer));
     EXPECT_EQ(window_->State().UpdateTimerId, 0);
+}
+
+// The wheel over the tabs changes no shelf: no refill, no scroll restore, no new minute for
+// the update.
+TEST_F(TabSwitchTest, WheelOverTheTabsChangesNothing) {
+    const int updateSets = timers_.SetCount(kUpdateTimer);
+    for (const int delta : {-120, 120, -120}) {
+        const QPointF at = Tabs().tabRect(0).center();
+        QWheelEvent wheel(at, Tabs().mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&Tabs(), &wheel);
+        EXPECT_EQ(Tabs().currentIndex(), 0);
+    }
+    EXPECT_EQ(window_->State().ScrollRestorePending, 0);
+    EXPECT_EQ(timers_.SetCount(kUpdateTimer), updateSets);
+}
+
+// An "&" in a shelf name is shown as it is and takes no Alt shortcut from the menus.
+TEST_F(WindowTest, AmpersandInAShelfNameMakesNoShortcut) {
+    StoreShelves({ShelfRecord{u"漫画&B", {}, 0}, ShelfRecord{u"A&&B&", {}, 0}});
+    Open();
+    QTabBar& tabs = window_->TabBar();
+    ASSERT_EQ(tabs.count(), 3);
+    for (int tab : {1, 2}) {
+        EXPECT_TRUE(QKeySequence::mnemonic(tabs.tabText(tab)).isEmpty()) << tab;
+    }
+    // What the tab shows once "&&" is drawn as one "&".
+    EXPECT_EQ(tabs.tabText(1).replace(QStringLiteral("&&"), QStringLiteral("&")),
+              QString::fromStdU16String(u"漫画&B"));
 }
 
 }  // namespace
