@@ -1,6 +1,10 @@
 // Times saving and reading back the shelf data file with many books on shelves.
 //
 //   shelf_file_bench [--books N] [--shelves N] [--runs N]
+//
+// --books 70000 makes a file of about 50 MB.
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -83,9 +87,17 @@ int main(int argc, char** argv) {
         LoadShelfData(path, loaded, sink);
         const double mergeMs = MsSince(start);
 
-        std::printf("run %d: %d books on %d shelves: save %.1f ms, load %.1f ms, merge %.1f ms\n",
-                    run, books, shelves, saveMs, loadMs, mergeMs);
+        std::error_code error;
+        const auto fileBytes = std::filesystem::file_size(PathFromText(path), error);
+        std::printf("run %d: %d books on %d shelves (%.1f MB file): save %.1f ms, load %.1f ms, "
+                    "merge %.1f ms\n",
+                    run, books, shelves, static_cast<double>(fileBytes) / 1e6, saveMs, loadMs,
+                    mergeMs);
     }
+    // Peak memory of the whole run: the shelves built to save, plus one loaded copy.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak resident memory: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     std::filesystem::remove_all(folder);
     return 0;
 }

@@ -5,12 +5,12 @@
 #include <openssl/x509v3.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <string_view>
 
+#include "fetch/http_response.h"
 #include "library/text.h"
 #include "platform/tcp_socket.h"
 
@@ -77,25 +77,18 @@ int RemainingMs(Clock::time_point deadline) {
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-// "HTTP/1.x NNN ..." gives NNN; anything else 0.
-int StatusOf(const unsigned char* data, std::size_t size) {
-    static const char prefix[] = "HTTP/1.";
-    const std::size_t prefixLength = sizeof prefix - 1;
-    if (size < prefixLength + 5 || std::memcmp(data, prefix, prefixLength) != 0) return 0;
-    const unsigned char* p = data + prefixLength;
-    if (p[0] < '0' || p[0] > '9' || p[1] != ' ') return 0;
-    int status = 0;
-    for (int i = 2; i < 5; ++i) {
-        if (p[i] < '0' || p[i] > '9') return 0;
-        status = status * 10 + (p[i] - '0');
-    }
-    return status;
-}
-
-enum class IoResult { Done, Failed, TimedOut };
+// Failed: the end of the data, orderly or not; Broken: the connection failed on its way (a
+// TLS alert or a record that does not decrypt), so what came so far cannot be trusted whole.
+enum class IoResult { Done, Failed, Broken, TimedOut };
 
 // Why the answer stopped coming in.
-enum class ReceiveEnd { Closed, Capped, TimedOut };
+enum class ReceiveEnd { Closed, Capped, TimedOut, Broken };
+
+// A peer that closed the connection without the TLS closing message: many servers of
+// HTTP/1.0 answers end this way, so it counts as the end of the data.
+bool EndedWithoutCloseNotify() {
+    return ERR_GET_REASON(ERR_peek_error()) == SSL_R_UNEXPECTED_EOF_WHILE_READING;
+}
 
 // One TLS connection over one socket; the destructor tears them down in order.
 class TlsConnection {
@@ -165,6 +158,7 @@ private:
             const int error = SSL_get_error(ssl_, r);
             if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) {
                 if (error == SSL_ERROR_SYSCALL || error == SSL_ERROR_SSL) fatal_ = true;
+                if (error == SSL_ERROR_SSL && !EndedWithoutCloseNotify()) return IoResult::Broken;
                 return IoResult::Failed;
             }
             const int left = std::min(RemainingMs(deadline), idleLimitMs);
@@ -192,52 +186,13 @@ ReceiveEnd Receive(TlsConnection& connection, Clock::time_point deadline, std::s
         int n = 0;
         const IoResult r = connection.Read(chunk, static_cast<int>(kChunkSize), deadline, n);
         if (r == IoResult::TimedOut) return ReceiveEnd::TimedOut;
+        if (r == IoResult::Broken) return ReceiveEnd::Broken;
         if (r != IoResult::Done) return ReceiveEnd::Closed;
         const auto count = static_cast<std::size_t>(n);
         if (total + count > ResponseCapacity) return ReceiveEnd::Capped;
         std::memcpy(ResponseBuffer + total, chunk, count);
         total += count;
     }
-}
-
-// Where the body starts: after the first blank line of the data up to its first zero byte.
-// 0 when that line is missing or at the very start: then the whole data counts as the body.
-std::size_t BodyStart() {
-    const char* data = reinterpret_cast<const char*>(ResponseBuffer);
-    const char* blank = std::strstr(data, "\r\n\r\n");
-    if (blank == nullptr || blank == data) return 0;
-    return static_cast<std::size_t>(blank - data) + 4;
-}
-
-// The length that the header's Content-Length field announces; -1 without a readable one.
-long long AnnouncedLength(std::string_view header) {
-    static constexpr std::string_view kField = "\r\ncontent-length:";
-    for (std::size_t at = header.find("\r\n"); at != std::string_view::npos;
-         at = header.find("\r\n", at + 2)) {
-        if (header.size() - at < kField.size()) break;
-        bool matches = true;
-        for (std::size_t i = 0; i < kField.size() && matches; ++i) {
-            matches = std::tolower(static_cast<unsigned char>(header[at + i])) == kField[i];
-        }
-        if (!matches) continue;
-        std::size_t p = at + kField.size();
-        while (p < header.size() && (header[p] == ' ' || header[p] == '\t')) ++p;
-        long long length = -1;
-        for (; p < header.size() && header[p] >= '0' && header[p] <= '9'; ++p) {
-            if (length > (1LL << 40)) return -1;
-            length = (length < 0 ? 0 : length * 10) + (header[p] - '0');
-        }
-        return length;
-    }
-    return -1;
-}
-
-// Moves the body to the front of ResponseBuffer; returns its size.
-std::size_t StripHeader(std::size_t total, std::size_t bodyStart) {
-    const std::size_t bodySize = total - bodyStart;
-    std::memmove(ResponseBuffer, ResponseBuffer + bodyStart, bodySize);
-    ResponseBuffer[bodySize] = 0;
-    return bodySize;
 }
 
 }  // namespace
@@ -270,9 +225,10 @@ unsigned HttpsGet(const std::u16string& host, const std::u16string& url) {
 
     std::size_t total = 0;
     const ReceiveEnd end = Receive(connection, totalDeadline, total);
-    if (end == ReceiveEnd::TimedOut) return 0;
+    if (end == ReceiveEnd::TimedOut || end == ReceiveEnd::Broken) return 0;
     ResponseBuffer[total] = 0;
-    const std::size_t bodyStart = BodyStart();
+    if (EndsInsideHeader(ResponseBuffer, total)) return 0;
+    const std::size_t bodyStart = ResponseBodyStart(ResponseBuffer);
     // A connection that ended before the announced length brought a cut body (half a cover,
     // a page without its end): that is no answer. The cap, by contrast, cuts on purpose.
     if (bodyStart > 0 && end == ReceiveEnd::Closed) {
@@ -282,8 +238,8 @@ unsigned HttpsGet(const std::u16string& host, const std::u16string& url) {
             return 0;
         }
     }
-    lastResponseStatus = StatusOf(ResponseBuffer, total);
-    return static_cast<unsigned>(bodyStart > 0 ? StripHeader(total, bodyStart) : total);
+    lastResponseStatus = ResponseStatus(ResponseBuffer, total);
+    return static_cast<unsigned>(StripResponseHeader(ResponseBuffer, total));
 }
 
 int LastResponseStatus() { return lastResponseStatus; }

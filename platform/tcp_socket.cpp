@@ -7,9 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -56,6 +61,60 @@ bool Wait(int fd, short events, int timeoutMs) {
     }
 }
 
+std::atomic<NameLookup> nameLookup{nullptr};
+
+// One name lookup on a thread of its own. The system resolver has time limits of its own
+// that no caller can shorten (and a resolver that does not answer holds it for long), so the
+// caller waits only up to its deadline; a lookup given up finishes on its thread and frees
+// what it found there.
+class BoundedLookup {
+public:
+    // The addresses of host (release with freeaddrinfo), or nullptr when the lookup failed or
+    // did not answer before deadline.
+    static addrinfo* Run(const std::string& host, const std::string& service,
+                         const addrinfo& hints, Clock::time_point deadline) {
+        auto state = std::make_shared<State>();
+        const NameLookup lookup = nameLookup.load();
+        try {
+            std::thread([state, host, service, hints, lookup] {
+                addrinfo* found = nullptr;
+                const int status = (lookup ? lookup : getaddrinfo)(host.c_str(), service.c_str(),
+                                                                   &hints, &found);
+                std::lock_guard lock(state->mutex);
+                state->result = status == 0 ? found : nullptr;
+                state->done = true;
+                state->answered.notify_all();
+            }).detach();
+        } catch (const std::system_error&) {
+            return nullptr;  // no thread to be had
+        }
+        std::unique_lock lock(state->mutex);
+        while (!state->done) {
+            if (Cancelled() || Clock::now() >= deadline) return nullptr;
+            // With a cancel flag the wait looks at it now and then.
+            const auto until = CancelFlag == nullptr
+                                   ? deadline
+                                   : std::min(deadline, Clock::now() + std::chrono::milliseconds(
+                                                                           kCancelSliceMs));
+            state->answered.wait_until(lock, until);
+        }
+        addrinfo* found = state->result;
+        state->result = nullptr;
+        return found;
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable answered;
+        bool done = false;
+        addrinfo* result = nullptr;  // owned here until taken
+        ~State() {
+            if (result != nullptr) freeaddrinfo(result);
+        }
+    };
+};
+
 // A connected non-blocking descriptor, or -1.
 int ConnectTo(const addrinfo& address, Clock::time_point deadline) {
     int fd = socket(address.ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -83,11 +142,9 @@ bool TcpSocket::Connect(const std::string& host, unsigned short port, int timeou
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    if (host.empty() ||
-        getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) {
-        return false;
-    }
+    if (host.empty()) return false;
+    addrinfo* found = BoundedLookup::Run(host, std::to_string(port), hints, deadline);
+    if (found == nullptr) return false;
     std::vector<const addrinfo*> order;
     for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
         if (a->ai_family == AF_INET) order.push_back(a);
@@ -113,6 +170,8 @@ bool TcpSocket::WaitWritable(int timeoutMs) const { return Wait(fd_, POLLOUT, ti
 void TcpSocket::ShutdownBoth() {
     if (fd_ >= 0) shutdown(fd_, SHUT_RDWR);
 }
+
+void SetNameLookupForTesting(NameLookup lookup) { nameLookup.store(lookup); }
 
 void TcpSocket::Close() {
     if (fd_ >= 0) close(fd_);

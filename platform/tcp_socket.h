@@ -3,6 +3,8 @@
 #include <atomic>
 #include <string>
 
+struct addrinfo;
+
 // One outgoing TCP connection with time limits. Once connected the descriptor is
 // non-blocking: callers wait for it with WaitReadable and WaitWritable.
 class TcpSocket {
@@ -13,7 +15,7 @@ public:
     TcpSocket& operator=(const TcpSocket&) = delete;
 
     // Resolves host, tries its IPv4 addresses before the others, and connects to port,
-    // giving up after timeoutMs in all (name resolution itself is not bounded).
+    // giving up after timeoutMs in all, name resolution included.
     bool Connect(const std::string& host, unsigned short port, int timeoutMs);
 
     // The descriptor for handing to the TLS library; -1 when not connected.
@@ -34,5 +36,11 @@ private:
 
 // Waits of the calling thread's sockets give up early once *flag is true, within a few
 // hundredths of a second; nullptr (the default) lets them run their time. Name resolution is
-// not covered.
+// covered too.
 void SetSocketCancelFlag(const std::atomic<bool>* flag);
+
+// The system's name lookup (getaddrinfo). Tests put in a lookup of their own, for example one
+// that never answers; nullptr restores the system's. Results are released with freeaddrinfo.
+using NameLookup = int (*)(const char* host, const char* service, const addrinfo* hints,
+                           addrinfo** result);
+void SetNameLookupForTesting(NameLookup lookup);

@@ -124,8 +124,8 @@ TEST_F(HttpsClientTest, HeaderIsStrippedOnlyAtABlankLineBeforeTheFirstZeroByte) 
         std::string response;
         std::string expected;
     } cases[] = {
-        {"no blank line", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nno body",
-         "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nno body"},
+        {"no status line and no blank line", "<html>no header\r\nat all</html>",
+         "<html>no header\r\nat all</html>"},
         {"blank line at the very start", "\r\n\r\nbody", "\r\n\r\nbody"},
         {"zero byte inside the header", "HTTP/1.0 200 OK\r\nX: a\0b\r\n\r\nbody"s,
          "HTTP/1.0 200 OK\r\nX: a\0b\r\n\r\nbody"s},
@@ -142,7 +142,7 @@ TEST_F(HttpsClientTest, HeaderIsStrippedOnlyAtABlankLineBeforeTheFirstZeroByte) 
 
 TEST_F(HttpsClientTest, BinaryBodyWithZeroBytesArrivesIntact) {
     std::string jpeg = "\xFF\xD8\xFF\xE0";
-    jpeg += std::string("\0\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 18);
+    jpeg += std::string("\0\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 16);
     for (int i = 0; i < 3000; ++i) jpeg += static_cast<char>(i * 7 % 256);
     jpeg += "\xFF\xD9";
     store_.ServeBody("/images/I/cover.jpg", jpeg, 200, "image/jpeg");

@@ -316,8 +316,9 @@ void LocalStore::HandleConnection(int fd) {
         recordDelay = recordDelay_;
     }
 
-    const bool sendsAnswer =
-        misbehaviour == Misbehaviour::None || misbehaviour == Misbehaviour::StallMidAnswer;
+    const bool sendsAnswer = misbehaviour == Misbehaviour::None ||
+                             misbehaviour == Misbehaviour::StallMidAnswer ||
+                             misbehaviour == Misbehaviour::AlertMidAnswer;
     const bool stalls =
         misbehaviour == Misbehaviour::Stall || misbehaviour == Misbehaviour::StallMidAnswer;
 
@@ -341,7 +342,10 @@ void LocalStore::HandleConnection(int fd) {
 
     if (ok && sendsAnswer) {
         std::string answer = AnswerFor(request);
-        if (misbehaviour == Misbehaviour::StallMidAnswer) answer.resize(answer.size() / 2);
+        if (misbehaviour == Misbehaviour::StallMidAnswer ||
+            misbehaviour == Misbehaviour::AlertMidAnswer) {
+            answer.resize(answer.size() / 2);
+        }
         const auto writeDeadline = Clock::now() + kRequestTimeLimit;
         for (std::size_t sent = 0; ok && sent < answer.size(); sent += recordSize) {
             const int piece = static_cast<int>(std::min(recordSize, answer.size() - sent));
@@ -353,6 +357,24 @@ void LocalStore::HandleConnection(int fd) {
                 WaitFor(fd, 0, stop_, Clock::now() + recordDelay);
             }
         }
+    }
+
+    if (ok && misbehaviour == Misbehaviour::DripAnswer) {
+        // One byte a second until the answer is out, the client has gone or the store stops.
+        const std::string answer = AnswerFor(request);
+        for (std::size_t sent = 0; ok && sent < answer.size(); ++sent) {
+            ok = Retry(ssl, fd, stop_, Clock::time_point::max(),
+                       [&] { return SSL_write(ssl, answer.data() + sent, 1); }) > 0;
+            // Anything readable now is the client's close.
+            if (ok && WaitFor(fd, POLLIN, stop_, Clock::now() + std::chrono::seconds(1))) ok = false;
+        }
+    }
+
+    if (ok && misbehaviour == Misbehaviour::AlertMidAnswer) {
+        // A fatal internal_error alert record, unencrypted.
+        const unsigned char alert[] = {0x15, 0x03, 0x03, 0x00, 0x02, 0x02, 0x50};
+        [[maybe_unused]] const ssize_t written = write(fd, alert, sizeof alert);
+        ok = false;  // no orderly close after a fatal alert
     }
 
     if (ok && stalls) {

@@ -47,6 +47,9 @@ public:
         Stall,                // reads the request, then holds the connection and sends nothing
         StallMidAnswer,       // sends the first half of the answer, then holds the connection
         CloseAfterHandshake,  // closes right after the TLS handshake, before the request
+        DripAnswer,           // sends the answer one byte a second
+        AlertMidAnswer,       // sends the first half of the answer, then a fatal TLS alert in
+                              // the clear (as a device in the path would), and closes
     };
 
     // port 0 picks a free port. Throws std::runtime_error when the server cannot start.

@@ -1,0 +1,113 @@
+// Cover files the image host or another program may leave: the wrong format under the right
+// name, a cut file, and a header that claims an enormous picture. Each loads or fails without
+// harm, and drawing one never holds more than a bounded amount of memory.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <string>
+
+#include "platform/image_library.h"
+#include "tests/support/jpeg_bytes.h"
+#include "test_images.h"
+
+namespace {
+
+std::string Local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// A JPEG of width x height in noise, so that most of its bytes are picture data.
+std::string NoisyJpeg(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    unsigned seed = 1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1103515245 + 12345;
+            image.setPixel(x, y, seed >> 8);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return bytes.toStdString();
+}
+
+// A JPEG whose frame header claims width x height; the scan data is that of a small picture.
+std::string JpegClaiming(int width, int height) {
+    std::string bytes = JpegBytes(64, 64);
+    // Walk the segments (marker, two length bytes, content) up to the frame header.
+    std::size_t at = 2;
+    while (at + 9 < bytes.size() && static_cast<unsigned char>(bytes[at]) == 0xFF) {
+        const auto marker = static_cast<unsigned char>(bytes[at + 1]);
+        if (marker == 0xC0 || marker == 0xC2) {
+            // Marker, length (2), precision (1), height (2), width (2).
+            bytes[at + 5] = static_cast<char>(height >> 8);
+            bytes[at + 6] = static_cast<char>(height & 0xFF);
+            bytes[at + 7] = static_cast<char>(width >> 8);
+            bytes[at + 8] = static_cast<char>(width & 0xFF);
+            return bytes;
+        }
+        at += 2 + (static_cast<unsigned char>(bytes[at + 2]) << 8 |
+                   static_cast<unsigned char>(bytes[at + 3]));
+    }
+    return {};
+}
+
+std::string PngBytes(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+TEST(HostileCoverTest, LoadsWhatItCanAndDrawsWithinBoundedMemory) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string good = NoisyJpeg(120, 160);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool loads;        // the header can be read
+        bool drawsPixels;  // drawing puts the picture on the canvas
+    } cases[] = {
+        {"PNG named .jpg", PngBytes(120, 160), true, true},
+        {"JPEG cut in half", good.substr(0, good.size() / 2), true, true},
+        {"JPEG cut inside its header", good.substr(0, 20), false, false},
+        {"JPEG claiming 60,000 x 60,000 pixels", JpegClaiming(60000, 60000), true, false},
+        {"random bytes", std::string(4096, '\x5A'), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        const QString path = folder.filePath(QStringLiteral("B000000001.jpg"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes.data(), static_cast<qint64>(c.bytes.size()));
+        file.close();
+
+        const ImageHandle image = LoadImageFile(Local(path).c_str());
+        EXPECT_EQ(image != 0, c.loads);
+        if (image == 0) continue;
+        const ImageInfo info = GetImageInfo(image);
+        QImage canvas(64, 90, QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        const QImage blank = canvas;
+        {
+            QPainter painter(&canvas);
+            StretchDrawImage(painter, 0, 0, 64, 90, image, 0, 0, info.width, info.height);
+            DrawImage(painter, 0, 0, 16, 16, image, 0, 0);
+        }
+        EXPECT_EQ(canvas != blank, c.drawsPixels);
+        // Whatever the file claims, what is kept is at most a full-size cover's worth.
+        EXPECT_LE(DecodedImageBytes(), 64LL << 20);
+        FreeImage(image);
+    }
+}
+
+}  // namespace
