@@ -14,7 +14,9 @@
 #include "ui/widget_placement.h"
 
 class CAnimeListCtrl1;
+class ElidedLabel;
 class QPushButton;
+class SearchField;
 class QTabBar;
 class ShelfTabControl;
 class StepRunner;
@@ -55,6 +57,11 @@ public:
 
     void ShowVersion();
 
+    // The search field and the update's status text, right of ▼.
+    void RefreshUpdateStatus();
+    SearchField& SearchBox() { return *searchField_; }
+    const ElidedLabel& UpdateStatusLabel() const { return *updateStatus_; }
+
     DialogState& State() { return state_; }
     const DialogState& State() const { return state_; }
     CAnimeListCtrl1& List() { return *list_; }
@@ -85,6 +92,9 @@ private:
     void LandStep(std::vector<StepEvent>&& events, bool ended, std::optional<bool> more);
 
     void BuildControls();
+    void BuildSearchRow();
+    void PlaceSearchRow(int right);
+    void OnSearchTextChanged(const QString& text);
     void ConnectCommands();
     void OnTabSelChange();
     void RearmTimers();
@@ -121,6 +131,8 @@ private:
     QPushButton* downButton_ = nullptr;
     ShelfTabControl* tabControl_ = nullptr;
     CAnimeListCtrl1* list_ = nullptr;
+    SearchField* searchField_ = nullptr;
+    ElidedLabel* updateStatus_ = nullptr;
     bool initialised_ = false;
     bool shutDown_ = false;
 };
