@@ -32,6 +32,21 @@ TEST(FoldForSearchTest, WidthCaseAndKanaFoldAlike) {
         EXPECT_NE(FoldForSearch(Q(c.a)), FoldForSearch(Q(c.b))) << Q(c.a).toStdString();
 }
 
+// Texts of the common characters alone fold unit by unit; a half-width letter sends a text
+// through the general normalisation. Both ways must agree on every such unit.
+TEST(FoldForSearchTest, TheShortWayAgreesWithTheGeneralOne) {
+    const QString slow = Q(u"ｶ");  // folds to か only through the general way
+    const std::pair<char16_t, char16_t> ranges[] = {
+        {0x0001, 0x007F}, {u'！', u'～'}, {u'　', u'　'}, {u'、', u'〟'},
+        {u'ぁ', u'ゖ'},   {u'ゝ', u'ゞ'}, {u'ァ', u'ヾ'},  {0x4E00, 0x9FFF}};
+    for (const auto& [first, last] : ranges)
+        for (char32_t unit = first; unit <= last; ++unit) {
+            const QString alone(QChar(static_cast<char16_t>(unit)));
+            ASSERT_EQ(FoldForSearch(alone + slow), FoldForSearch(alone) + FoldForSearch(slow))
+                << std::hex << static_cast<unsigned>(unit);
+        }
+}
+
 TEST(SearchTextOfTest, CoversFourFieldsAndNeverMatchesAcrossTwo) {
     BookRecord record;
     record.title = u"ﾀｲﾄﾙ";
