@@ -12,7 +12,9 @@ void CtomeshelDlg::RefreshUpdateStatus() {
         if (record.getted != 0) ++progress.fetched;
     }
     progress.running = state_.UpdateTimerId != 0;
-    progress.nextStepMs = progress.running ? timers_->RemainingMs(kUpdateTimer) : -1;
+    // A step at work off the window's thread is the fetch itself: 0:00.
+    if (progress.running)
+        progress.nextStepMs = UpdateWorkInFlight() ? 0 : timers_->RemainingMs(kUpdateTimer);
     // setText repaints only when the text differs.
     updateStatus_->setText(QString::fromStdU16String(UpdateStatusText(progress)));
 }
