@@ -11,4 +11,6 @@ public:
     virtual int SetTimer(int id, int intervalMs) = 0;
     virtual void KillTimer(int id) = 0;
     virtual void SetHandler(std::function<void(int id)> handler) = 0;
+    // Milliseconds until timer id fires next; below 0 when it is not running.
+    virtual int RemainingMs(int id) const = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "library/text.h"
 #include "ui/row_key.h"
+#include "ui/search_text.h"
 
 namespace {
 
@@ -17,13 +18,44 @@ QString Q(const std::u16string& text) { return QString::fromStdU16String(text); 
 BookListModel::BookListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 BookListModel::Row BookListModel::RowOf(const BookRecord& record) {
-    return {Q(RowKey(record)), Q(record.title),        Q(IntToText(record.number)),
-            Q(record.author),  Q(record.downloaddate), Q(record.comment)};
+    return {Q(RowKey(record)),      Q(record.title),   Q(IntToText(record.number)),
+            Q(record.author),       Q(record.downloaddate), Q(record.comment),
+            SearchTextOf(record)};
+}
+
+std::size_t BookListModel::SourceIndex(int row) const {
+    const auto index = static_cast<std::size_t>(row);
+    return IsFiltered() ? rows_.size() - 1 - shown_[index] : index;
+}
+
+void BookListModel::FindShownRows() {
+    shown_.clear();
+    if (!IsFiltered()) return;
+    const std::size_t count = rows_.size();
+    for (std::size_t index = 0; index < count; ++index)
+        if (Matches(rows_[index])) shown_.push_back(count - 1 - index);
+}
+
+void BookListModel::SetFilter(const QString& foldedNeedle) {
+    if (foldedNeedle == needle_) return;
+    beginResetModel();
+    needle_ = foldedNeedle;
+    FindShownRows();
+    endResetModel();
 }
 
 void BookListModel::InsertAtTop(Row row) {
     if (batchDepth_ > 0) {
         pending_.push_back(std::move(row));
+        return;
+    }
+    if (IsFiltered()) {
+        const bool shown = Matches(row);
+        rows_.push_front(std::move(row));
+        if (!shown) return;
+        beginInsertRows(QModelIndex(), 0, 0);
+        shown_.push_front(rows_.size() - 1);
+        endInsertRows();
         return;
     }
     beginInsertRows(QModelIndex(), 0, 0);
@@ -41,6 +73,7 @@ void BookListModel::Reset(std::vector<Row> rows) {
     beginResetModel();
     pending_.clear();
     rows_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    FindShownRows();
     endResetModel();
 }
 
@@ -66,6 +99,19 @@ void BookListModel::BeginBatch() { ++batchDepth_; }
 
 void BookListModel::EndBatch() {
     if (batchDepth_ == 0 || --batchDepth_ > 0 || pending_.empty()) return;
+    if (IsFiltered()) {
+        std::vector<std::size_t> matching;  // top-most last, as pending_
+        for (Row& row : pending_) {
+            if (Matches(row)) matching.push_back(rows_.size());
+            rows_.push_front(std::move(row));
+        }
+        pending_.clear();
+        if (matching.empty()) return;
+        beginInsertRows(QModelIndex(), 0, static_cast<int>(matching.size()) - 1);
+        for (std::size_t fromBottom : matching) shown_.push_front(fromBottom);
+        endInsertRows();
+        return;
+    }
     beginInsertRows(QModelIndex(), 0, static_cast<int>(pending_.size()) - 1);
     for (Row& row : pending_) rows_.push_front(std::move(row));
     pending_.clear();
@@ -73,7 +119,8 @@ void BookListModel::EndBatch() {
 }
 
 int BookListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    if (parent.isValid()) return 0;
+    return static_cast<int>(IsFiltered() ? shown_.size() : rows_.size());
 }
 
 int BookListModel::columnCount(const QModelIndex& parent) const {
@@ -84,7 +131,7 @@ QVariant BookListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     if (role != Qt::DisplayRole) return {};
-    return rows_[index.row()][index.column()];
+    return Text(index.row(), index.column());
 }
 
 QVariant BookListModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -8,13 +8,17 @@
 
 #include "library/book_record.h"
 
-// The rows of the cover list: six cell texts per row and nothing else. A row goes in at the
-// top in constant time; a refill is one reset.
+// The rows of the cover list: six cell texts per row and the folded text the search looks
+// in. A row goes in at the top in constant time; a refill is one reset. A filter hides the
+// rows whose search text lacks the needle: the view, and every row index given to or taken
+// from the model, then counts only the rows shown.
 class BookListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int kColumnCount = 6;
-    using Row = std::array<QString, kColumnCount>;
+    // Slot of the folded title, headline, author and comment (never shown).
+    static constexpr int kSearchText = kColumnCount;
+    using Row = std::array<QString, kColumnCount + 1>;
 
     explicit BookListModel(QObject* parent = nullptr);
 
@@ -35,7 +39,12 @@ public:
     void BeginBatch();
     void EndBatch();
 
-    const QString& Text(int row, int column) const { return rows_[row][column]; }
+    // Shows only the rows whose search text contains foldedNeedle (see FoldForSearch); an
+    // empty needle shows every row. The view hears of a change as one reset.
+    void SetFilter(const QString& foldedNeedle);
+    bool IsFiltered() const { return !needle_.isEmpty(); }
+
+    const QString& Text(int row, int column) const { return rows_[SourceIndex(row)][column]; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -44,7 +53,16 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    std::deque<Row> rows_;
+    // Position in rows_ of the row the view shows at row.
+    std::size_t SourceIndex(int row) const;
+    bool Matches(const Row& row) const { return row[kSearchText].contains(needle_); }
+    void FindShownRows();
+
+    std::deque<Row> rows_;      // every row, top first
     std::vector<Row> pending_;  // top-most last
     int batchDepth_ = 0;
+    QString needle_;
+    // While filtered: the rows shown, top first, each counted from the bottom of rows_, so
+    // that rows going in at the top leave these numbers as they are.
+    std::deque<std::size_t> shown_;
 };

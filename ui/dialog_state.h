@@ -14,6 +14,9 @@ inline constexpr int kScrollTimer = 2;
 inline constexpr int kFirstUpdateDelayMs = 100;
 inline constexpr int kUpdateIntervalMs = 60000;
 inline constexpr int kScrollIntervalMs = 50;
+// Timer 3 brings the update's status text beside the search field up to date.
+inline constexpr int kStatusTimer = 3;
+inline constexpr int kStatusIntervalMs = 1000;
 
 // Keeps the update's work out of the window's thread from downloading and from landing while
 // a command works (see UpdatePause).

@@ -136,6 +136,7 @@ void CtomeshelDlg::BuildControls() {
     list_->SetEmptyNotice([this] { return SelectedTab() == 0 ? emptyNotice_ : QStringList(); });
     TabBar().installEventFilter(this);
     connect(&TabBar(), &QTabBar::currentChanged, this, [this] { OnTabSelChange(); });
+    BuildSearchRow();
 }
 
 void CtomeshelDlg::ConnectCommands() {
@@ -183,6 +184,8 @@ void CtomeshelDlg::OnInitDialog() {
     initialised_ = true;
     ScanContentFolder();
     state_.ScrollTimerId = timers_->SetTimer(kScrollTimer, kScrollIntervalMs);
+    timers_->SetTimer(kStatusTimer, kStatusIntervalMs);
+    RefreshUpdateStatus();
 }
 
 void CtomeshelDlg::LayoutControls() {
@@ -208,6 +211,7 @@ void CtomeshelDlg::LayoutControls() {
     list_->setGeometry(list);
     list_->raise();
     list_->show();
+    PlaceSearchRow(tab.right());
 }
 
 void CtomeshelDlg::resizeEvent(QResizeEvent* event) {
@@ -274,6 +278,7 @@ void CtomeshelDlg::Shutdown() {
     // The timers end with the window.
     timers_->KillTimer(kUpdateTimer);
     timers_->KillTimer(kScrollTimer);
+    timers_->KillTimer(kStatusTimer);
     SaveSettings(state_.Paths.SettingsPath, placement_, *prompter_);
     SaveShelvesAtShutdown(state_.Paths.ShelfDataPath, state_.ShelfList, state_.ShelfDataWasRead,
                           *prompter_);

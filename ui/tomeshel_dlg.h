@@ -18,7 +18,9 @@
 class CAnimeListCtrl1;
 class QMenu;
 class QModelIndex;
+class ElidedLabel;
 class QPushButton;
+class SearchField;
 class QTabBar;
 class ShelfTabControl;
 class StepRunner;
@@ -91,6 +93,11 @@ public:
     void EditSettings();
     void EditBookData();
 
+    // The search field and the update's status text, right of ▼.
+    void RefreshUpdateStatus();
+    SearchField& SearchBox() { return *searchField_; }
+    const ElidedLabel& UpdateStatusLabel() const { return *updateStatus_; }
+
     DialogState& State() { return state_; }
     const DialogState& State() const { return state_; }
     CAnimeListCtrl1& List() { return *list_; }
@@ -124,6 +131,9 @@ private:
     void LandStep(std::vector<StepEvent>&& events, bool ended, std::optional<bool> more);
 
     void BuildControls();
+    void BuildSearchRow();
+    void PlaceSearchRow(int right);
+    void OnSearchTextChanged(const QString& text);
     void ConnectCommands();
     void OnTabSelChange();
     void RearmTimers();
@@ -185,6 +195,8 @@ private:
     QPushButton* downButton_ = nullptr;
     ShelfTabControl* tabControl_ = nullptr;
     CAnimeListCtrl1* list_ = nullptr;
+    SearchField* searchField_ = nullptr;
+    ElidedLabel* updateStatus_ = nullptr;
     bool initialised_ = false;
     bool shutDown_ = false;
     // What the All tab's list says while it is empty (why, and where to look).

@@ -49,6 +49,8 @@ void CtomeshelDlg::OnTimer(int id) {
         StartUpdateStep();
     } else if (id != 0 && id == state_.ScrollTimerId) {
         TrackScrollPosition();
+    } else if (id == kStatusTimer) {
+        RefreshUpdateStatus();
     }
 }
 
@@ -90,11 +92,13 @@ void CtomeshelDlg::LandStep(std::vector<StepEvent>&& events, bool ended,
     list_->viewport()->update();
     // A step cut short by a command, or one that ends after the update was stopped, leaves
     // the timer as the command set it.
-    if (!ended || !more.has_value() || state_.UpdateTimerId == 0) return;
-    if (*more)
-        state_.UpdateTimerId = timers_->SetTimer(kUpdateTimer, kUpdateIntervalMs);
-    else
-        StopUpdate();
+    if (ended && more.has_value() && state_.UpdateTimerId != 0) {
+        if (*more)
+            state_.UpdateTimerId = timers_->SetTimer(kUpdateTimer, kUpdateIntervalMs);
+        else
+            StopUpdate();
+    }
+    RefreshUpdateStatus();
 }
 
 void CtomeshelDlg::Hold() {
@@ -123,6 +127,7 @@ void CtomeshelDlg::StopUpdate() {
         state_.UpdateTimerId = 0;
     }
     SetUpdateMenu(false);
+    RefreshUpdateStatus();
 }
 
 void CtomeshelDlg::SetUpdateMenu(bool running) {

@@ -31,6 +31,11 @@ void QtTimerService::SetHandler(std::function<void(int id)> handler) {
     handler_ = std::move(handler);
 }
 
+int QtTimerService::RemainingMs(int id) const {
+    auto it = timers_.find(id);
+    return it == timers_.end() ? -1 : it->second->remainingTime();
+}
+
 bool QtTimerService::IsActive(int id) const {
     auto it = timers_.find(id);
     return it != timers_.end() && it->second->isActive();

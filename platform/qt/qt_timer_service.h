@@ -19,6 +19,7 @@ public:
     int SetTimer(int id, int intervalMs) override;
     void KillTimer(int id) override;
     void SetHandler(std::function<void(int id)> handler) override;
+    int RemainingMs(int id) const override;
 
     // For the window's tests: whether timer id is running, and its interval.
     bool IsActive(int id) const;

@@ -28,6 +28,8 @@ public:
 
     void SetHandler(std::function<void(int id)> handler) override { handler_ = std::move(handler); }
 
+    int RemainingMs(int id) const override { return static_cast<int>(DueIn(id)); }
+
     // Moves the clock on by ms, firing every tick that falls due on the way.
     void Advance(std::int64_t ms) {
         const std::int64_t end = now_ + ms;

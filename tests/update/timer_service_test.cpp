@@ -81,4 +81,20 @@ TEST(QtTimerService, TicksUntilKilledFromTheHandler) {
     EXPECT_EQ(ticks.size(), 3u);
 }
 
+TEST(QtTimerService, TellsTheTimeLeftUntilATimerFires) {
+    int argc = 1;
+    char name[] = "timer_test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+
+    QtTimerService timers;
+    EXPECT_LT(timers.RemainingMs(1), 0);  // never set
+    timers.SetTimer(1, 60000);
+    const int left = timers.RemainingMs(1);
+    EXPECT_GT(left, 0);
+    EXPECT_LE(left, 63000);  // a coarse timer may fire up to 5 % late
+    timers.KillTimer(1);
+    EXPECT_LT(timers.RemainingMs(1), 0);
+}
+
 }  // namespace

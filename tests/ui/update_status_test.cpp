@@ -1,0 +1,89 @@
+// The update's status text: its wording, and the window keeping it current on a manual clock.
+#include <gtest/gtest.h>
+
+#include <QAction>
+
+#include "fetch/https_client.h"
+#include "fetch/store_hosts.h"
+#include "tests/support/local_store.h"
+#include "ui/elided_label.h"
+#include "ui/update_status.h"
+#include "window_fixture.h"
+
+namespace {
+
+TEST(UpdateStatusTextTest, Forms) {
+    struct Case {
+        UpdateProgress progress;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {{1234, 2000, true, 42000}, u"取得済み 1,234 / 2,000 ・ 次の取得まで 0:42 ・ 残り 約12時間46分"},
+        {{2000, 2000, false, -1}, u"すべて取得済み (2,000)"},
+        {{1234, 2000, false, -1}, u"停止中 (1,234 / 2,000)"},
+        // Seconds round up, so the count never shows 0:00 before the step.
+        {{0, 3, true, 100}, u"取得済み 0 / 3 ・ 次の取得まで 0:01 ・ 残り 約3分"},
+        {{1, 2, true, 60000}, u"取得済み 1 / 2 ・ 次の取得まで 1:00 ・ 残り 約1分"},
+        {{1, 2, true, 61500}, u"取得済み 1 / 2 ・ 次の取得まで 1:00 ・ 残り 約1分"},
+        // Paused by a command: the next step comes a full minute after it.
+        {{1, 61, true, -1}, u"取得済み 1 / 61 ・ 次の取得まで 1:00 ・ 残り 約1時間"},
+        {{0, 1234567, true, 5000},
+         u"取得済み 0 / 1,234,567 ・ 次の取得まで 0:05 ・ 残り 約20,576時間7分"},
+        // Every book has its data: the step that stops the update has not come yet.
+        {{5, 5, true, 30000}, u"すべて取得済み (5)"},
+        {{0, 0, true, 100}, u""},
+        {{0, 0, false, -1}, u""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QString::fromStdU16String(UpdateStatusText(c.progress)),
+                  QString::fromUtf16(c.text));
+}
+
+// Three books never fetched, which a local store serves.
+class UpdateStatusWindowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        StoreHost = store_.Host();
+        ImageHost = store_.Host();
+        SetTrustedCertificateFile(store_.CaFile());
+        for (const char16_t* id : {u"B000000001", u"B000000002", u"B000000003"})
+            AddBookFolder(id);
+        for (const char* path : {"/dp/B000000001", "/dp/B000000002", "/dp/B000000003"})
+            store_.ServeBody(path, "<html><head><title>New | Author | Book</title></head></html>");
+    }
+    void TearDown() override {
+        WindowTest::TearDown();
+        SetTrustedCertificateFile("");
+    }
+
+    QString Status() { return window_->UpdateStatusLabel().text(); }
+
+    LocalStore store_;
+};
+
+TEST_F(UpdateStatusWindowTest, FollowsTheUpdateEverySecond) {
+    Open();
+    ASSERT_EQ(window_->State().BookList.size(), 3u);
+    EXPECT_EQ(Status(), QString::fromUtf16(u"取得済み 0 / 3 ・ 次の取得まで 0:01 ・ 残り 約3分"));
+
+    timers_.Advance(100);  // the first step fetches one book
+    EXPECT_EQ(Status(), QString::fromUtf16(u"取得済み 1 / 3 ・ 次の取得まで 1:00 ・ 残り 約2分"));
+    timers_.Advance(18900);  // the tick at 19 s: 41.1 s to go
+    EXPECT_EQ(Status(), QString::fromUtf16(u"取得済み 1 / 3 ・ 次の取得まで 0:42 ・ 残り 約2分"));
+
+    window_->Menu().stopUpdate->trigger();
+    EXPECT_EQ(Status(), QString::fromUtf16(u"停止中 (1 / 3)"));
+    timers_.Advance(120000);
+    EXPECT_EQ(Status(), QString::fromUtf16(u"停止中 (1 / 3)"));
+
+    // Started again, the update runs until every book has its data and stops itself.
+    window_->Menu().startUpdate->trigger();
+    for (int minute = 0; minute < 5 && window_->State().UpdateTimerId != 0; ++minute)
+        timers_.Advance(60000);
+    EXPECT_EQ(window_->State().UpdateTimerId, 0);
+    EXPECT_EQ(Status(), QString::fromUtf16(u"すべて取得済み (3)"));
+    EXPECT_EQ(store_.RequestCount(), 3);
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include "ui/search_text.h"
+
+#include <array>
+#include <cstddef>
+
+namespace {
+
+// Katakana and hiragana sit 0x60 apart for the letters both scripts have (ァ..ヶ and the
+// iteration marks ヽ ヾ); ヷ..ヺ and the long vowel mark ー have no hiragana of their own.
+constexpr char16_t kKanaDistance = u'ァ' - u'ぁ';
+
+bool HasHiragana(char16_t unit) {
+    return (unit >= u'ァ' && unit <= u'ヶ') || unit == u'ヽ' || unit == u'ヾ';
+}
+
+// Cannot come out of a text field, so a needle cannot straddle two fields.
+constexpr char16_t kFieldSeparator = u'\0';
+
+// Full-width ASCII (！..～) and the ideographic space, whose compatibility forms are ASCII.
+constexpr char16_t kFullWidthFirst = u'！';
+constexpr char16_t kFullWidthLast = u'～';
+constexpr char16_t kFullWidthDistance = u'！' - u'!';
+constexpr char16_t kIdeographicSpace = u'　';
+
+// Units whose folded form is one unit that composes with no other such unit: ASCII, its
+// full-width forms, kana, the common ideographs, the common Japanese punctuation. A text made
+// of these alone folds unit by unit, without the general normalisation; most titles are such.
+bool FoldsAlone(char16_t unit) {
+    if (unit < 0x80) return true;
+    if (unit >= kFullWidthFirst && unit <= kFullWidthLast) return true;
+    if (unit == kIdeographicSpace) return true;
+    if (unit >= u'ぁ' && unit <= u'ゖ') return true;      // hiragana, without the combining marks
+    if (unit >= u'ゝ' && unit <= u'ゞ') return true;      // hiragana iteration marks
+    if (unit >= u'ァ' && unit <= u'ヺ') return true;      // katakana
+    if (unit >= u'・' && unit <= u'ヾ') return true;      // ・ ー ヽ ヾ
+    if (unit >= 0x4E00 && unit <= 0x9FFF) return true;    // CJK unified ideographs
+    return unit >= u'、' && unit <= u'〟';                // 、 。 々 〆 〇 brackets 〜 〝 〞 〟
+}
+
+char16_t FoldUnit(char16_t unit) {
+    if (unit >= kFullWidthFirst && unit <= kFullWidthLast) unit -= kFullWidthDistance;
+    if (unit == kIdeographicSpace) unit = u' ';
+    if (unit >= u'A' && unit <= u'Z') return static_cast<char16_t>(unit - u'A' + u'a');
+    if (HasHiragana(unit)) return static_cast<char16_t>(unit - kKanaDistance);
+    return unit;
+}
+
+// U+FFFF is no character; in the table it marks the units that need the general way.
+constexpr char16_t kNeedsGeneralWay = 0xFFFF;
+
+// Each unit's folded form, looked up rather than worked out: a title mixes ASCII, kana and
+// ideographs, and a chain of range tests per unit costs more than the rest of a refill.
+const std::array<char16_t, 0x10000>& FoldTable() {
+    static const std::array<char16_t, 0x10000> table = [] {
+        std::array<char16_t, 0x10000> units{};
+        for (std::size_t unit = 0; unit < units.size(); ++unit) {
+            const auto c = static_cast<char16_t>(unit);
+            units[unit] = FoldsAlone(c) ? FoldUnit(c) : kNeedsGeneralWay;
+        }
+        return units;
+    }();
+    return table;
+}
+
+QString FoldTheGeneralWay(const QString& text) {
+    QString folded = text.normalized(QString::NormalizationForm_KC).toCaseFolded();
+    for (QChar& c : folded)
+        if (HasHiragana(c.unicode())) c = QChar(static_cast<char16_t>(c.unicode() - kKanaDistance));
+    return folded;
+}
+
+// Folds text unit by unit; false when a unit needs the general way, text then being
+// half folded and of no further use.
+bool FoldInPlace(QString& text) {
+    const std::array<char16_t, 0x10000>& table = FoldTable();
+    for (QChar& c : text) {
+        const char16_t unit = table[c.unicode()];
+        if (unit == kNeedsGeneralWay) return false;
+        c = QChar(unit);
+    }
+    return true;
+}
+
+void Append(QString& text, const std::u16string& piece) {
+    text.append(reinterpret_cast<const QChar*>(piece.data()), static_cast<qsizetype>(piece.size()));
+}
+
+QString JoinedFields(const BookRecord& record) {
+    QString joined;
+    joined.reserve(static_cast<qsizetype>(record.title.size() + record.headline.size() +
+                                          record.author.size() + record.comment.size() + 3));
+    Append(joined, record.title);
+    joined += QChar(kFieldSeparator);
+    Append(joined, record.headline);
+    joined += QChar(kFieldSeparator);
+    Append(joined, record.author);
+    joined += QChar(kFieldSeparator);
+    Append(joined, record.comment);
+    return joined;
+}
+
+}  // namespace
+
+QString FoldForSearch(const QString& text) {
+    QString folded = text;
+    return FoldInPlace(folded) ? folded : FoldTheGeneralWay(text);
+}
+
+QString SearchTextOf(const BookRecord& record) {
+    QString text = JoinedFields(record);
+    return FoldInPlace(text) ? text : FoldTheGeneralWay(JoinedFields(record));
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+#include "library/book_record.h"
+
+// Text as the search compares it: compatibility forms unified (NFKC, so that half-width
+// "ﾏｷﾞ" is "マギ" and full-width "ＡＢＣ" is "ABC"), case folded, and katakana written as
+// hiragana. A needle and a haystack folded alike match by plain containment.
+QString FoldForSearch(const QString& text);
+
+// The folded title, headline, author and comment of a book, joined so that a needle never
+// matches across two of them. Made once per row, not once per keystroke.
+QString SearchTextOf(const BookRecord& record);

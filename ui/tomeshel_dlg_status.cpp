@@ -1,0 +1,20 @@
+// The update's status text beside the search field, brought up to date once a second and
+// whenever the update takes a step, stops or starts.
+#include "platform/timer_service.h"
+#include "ui/elided_label.h"
+#include "ui/tomeshel_dlg.h"
+#include "ui/update_status.h"
+
+void CtomeshelDlg::RefreshUpdateStatus() {
+    UpdateProgress progress;
+    for (const BookRecord& record : state_.BookList) {
+        ++progress.total;
+        if (record.getted != 0) ++progress.fetched;
+    }
+    progress.running = state_.UpdateTimerId != 0;
+    // A step at work off the window's thread is the fetch itself: 0:00.
+    if (progress.running)
+        progress.nextStepMs = UpdateWorkInFlight() ? 0 : timers_->RemainingMs(kUpdateTimer);
+    // setText repaints only when the text differs.
+    updateStatus_->setText(QString::fromStdU16String(UpdateStatusText(progress)));
+}

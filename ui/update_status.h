@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Where the background update stands, as the status text beside the search field tells it.
+struct UpdateProgress {
+    std::int64_t fetched = 0;  // books whose data are in memory
+    std::int64_t total = 0;    // books found in the content folder
+    bool running = false;
+    // Milliseconds until the next step; below 0 when no step is pending (a command pauses
+    // the update, and the step after it comes a full minute later).
+    std::int64_t nextStepMs = -1;
+};
+
+// "取得済み 1,234 / 2,000 ・ 次の取得まで 0:42 ・ 残り 約12時間46分" while the update runs,
+// "すべて取得済み (2,000)" once every book has its data, "停止中 (1,234 / 2,000)" after a
+// stop, and nothing for an empty library. The time left assumes one book a minute.
+std::u16string UpdateStatusText(const UpdateProgress& progress);
