@@ -1,5 +1,7 @@
 #include "ui/book_list_model.h"
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "library/text.h"
@@ -65,7 +67,7 @@ void BookListModel::InsertAtTop(Row row) {
 
 void BookListModel::ReplaceRow(int row, Row texts) {
     if (row < 0 || row >= rowCount()) return;
-    rows_[row] = std::move(texts);
+    rows_[SourceIndex(row)] = std::move(texts);
     Q_EMIT dataChanged(index(row, 0), index(row, kColumnCount - 1));
 }
 
@@ -80,6 +82,20 @@ void BookListModel::Reset(std::vector<Row> rows) {
 void BookListModel::Clear() { Reset({}); }
 
 void BookListModel::RemoveRows(const std::vector<int>& rows) {
+    if (IsFiltered()) {
+        // The rows shown are scattered among the hidden ones: take out the rows they stand
+        // for, bottom first, and tell the view once.
+        std::vector<std::size_t> sources;
+        for (int row : rows)
+            if (row >= 0 && row < rowCount()) sources.push_back(SourceIndex(row));
+        if (sources.empty()) return;
+        std::sort(sources.begin(), sources.end(), std::greater<>());
+        beginResetModel();
+        for (std::size_t source : sources) rows_.erase(rows_.begin() + source);
+        FindShownRows();
+        endResetModel();
+        return;
+    }
     // From the bottom, a run of adjacent rows at a time, so that the rows above keep their
     // indices and the view hears of each run once.
     auto run = rows.rbegin();

@@ -89,7 +89,8 @@ void CtomeshelDlg::SelectRowsShowing(const std::vector<std::u16string>& ids) {
 
 void CtomeshelDlg::MoveSelectedBooks(bool up) {
     const int tab = SelectedTab();
-    if (tab == 0) return;
+    // Among rows that a search hides there is no sensible "one place up".
+    if (tab == 0 || list_->Rows().IsFiltered()) return;
     const UpdatePause pause(state_, *timers_);
     ShelfRecord* shelf = ShelfForTab(state_.ShelfList, tab);
     if (!shelf) return;

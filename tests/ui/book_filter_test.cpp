@@ -137,4 +137,14 @@ TEST_F(BookFilterTest, ARefillKeepsTheFilter) {
     EXPECT_TRUE(model_.IsFiltered());
 }
 
+TEST_F(BookFilterTest, RemovingAndRewritingShownRowsTouchTheBooksShown) {
+    model_.SetFilter("apple");  // shows a and c, hides b and d
+    model_.ReplaceRow(1, Row("c", "cherry apple pie"));
+    model_.RemoveRows({0});
+    EXPECT_EQ(Keys(model_), (QStringList{"c"}));
+    model_.SetFilter("");
+    EXPECT_EQ(Keys(model_), (QStringList{"b", "c", "d"}));
+    EXPECT_TRUE(model_.Text(1, BookListModel::kSearchText).contains("pie"));
+}
+
 }  // namespace
