@@ -41,6 +41,7 @@ CtomeshelDlg& DataWindowTest::OpenAndLoad() {
     seams.prompter = &prompter_;
     seams.shell = &deletingShell_;
     seams.splash = &splash_;
+    seams.steps = &steps_;
     window_ = std::make_unique<CtomeshelDlg>(seams);
     window_->OnInitDialog();
     timers_.Advance(kFirstUpdateDelayMs);
