@@ -86,7 +86,7 @@ void CtomeshelDlg::EditSettings() {
     UpdatePause pause(state_, *timers_);
     CConfigDlg dialog(*shell_, this);
     dialog.m_path = ContentFolder;
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (modals_->Run(dialog) != QDialog::Accepted) return;
     const bool changed = dialog.m_path != ContentFolder;
     ContentFolder = dialog.m_path;
     if (!changed) return;
@@ -108,7 +108,7 @@ void CtomeshelDlg::EditBookData() {
     dialog.m_author = record->author;
     dialog.m_comment = record->comment;
     dialog.m_coverPath = CoverFilePath(record->ID);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (modals_->Run(dialog) != QDialog::Accepted) return;
 
     record->headline = dialog.m_title;
     record->title = dialog.m_title;
