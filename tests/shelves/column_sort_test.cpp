@@ -55,7 +55,8 @@ TEST(SortBooks, EqualKeysEndAsTheExchangeSortLeavesThem) {
     std::mt19937 random(20200717);
     int lists = 0;
     for (int round = 0; round < 300; ++round) {
-        const int size = static_cast<int>(random() % 70);
+        // The last rounds long enough for a key to have dozens of records between others.
+        const int size = static_cast<int>(random() % (round < 280 ? 70 : 600));
         std::vector<BookRecord> literal;
         for (int k = 0; k < size; ++k) {
             BookRecord record = Book(u"B" + std::u16string(1, char16_t(u'A' + k % 26)) +
