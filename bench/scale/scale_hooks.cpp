@@ -1,10 +1,20 @@
 #include "bench/scale/scale_hooks.h"
 
+#include <QSignalBlocker>
+#include <QTabBar>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+#include "bench/scale/floors.h"
+#include "shelves/column_sort.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/scripted_prompter.h"
 
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
@@ -13,12 +23,6 @@
 #include "ui/tomeshel_dlg.h"
 
 bool UpdateWorkInFlight(CtomeshelDlg& window) { return window.UpdateWorkInFlight(); }
-
-// Column sorting is not in the window yet.
-void MeasureSorts(CtomeshelDlg&, int, Figure&, Figure&, Figure&, Figure&) {}
-
-// Moving books to a shelf is not in the window yet.
-void MeasureMoveToShelf(CtomeshelDlg&, int, Figure&) {}
 
 namespace {
 
@@ -49,7 +53,147 @@ double FilterFloorMs(const std::vector<std::u16string>& texts, const std::u16str
     return ms;
 }
 
+// Points the window's shelf data file elsewhere while a figure changes shelves, so that the
+// library's own file stays as the generator made it; puts the path back at the end.
+class ShelfFileAside {
+public:
+    explicit ShelfFileAside(CtomeshelDlg& window)
+        : path_(window.State().Paths.ShelfDataPath), saved_(path_) {
+        path_ += u".bench";
+    }
+    ~ShelfFileAside() {
+        std::error_code ignored;
+        std::filesystem::remove(std::filesystem::path(path_), ignored);
+        std::filesystem::remove(FloorPath(), ignored);
+        path_ = saved_;
+    }
+    std::filesystem::path Path() const { return std::filesystem::path(path_); }
+    // Where the floors write the same bytes.
+    std::filesystem::path FloorPath() const { return Path().string() + ".floor"; }
+
+private:
+    std::u16string& path_;
+    const std::u16string saved_;
+};
+
+// Selects a tab as a click on it does; the list then shows that tab's books.
+void SelectTab(CtomeshelDlg& window, int tab) { window.TabBar().setCurrentIndex(tab); }
+
+// The least a sort can do: std::sort of pointers by the same key, then the texts of the rows
+// made anew (the floor of a refill).
+double SortFloorMs(const BookRecords& books, SortColumn column) {
+    std::vector<const BookRecord*> order;
+    for (const BookRecord& book : books) order.push_back(&book);
+    const auto start = Clock::now();
+    std::sort(order.begin(), order.end(), [column](const BookRecord* a, const BookRecord* b) {
+        return column == SortColumn::Number ? a->number < b->number : a->title < b->title;
+    });
+    const double sortMs = MsSince(start);
+    return sortMs + RowsFloorMs(books);
+}
+
+// One click on the heading of column, ascending and then descending (a sorted list reversed
+// is the exchange sort's longest way); the slower of the two clicks, with its floor.
+Figure TwoClicks(CtomeshelDlg& window, SortColumn column, const BookRecords& list,
+                 const ShelfFileAside* savedFile) {
+    auto* prompter = dynamic_cast<ScriptedPrompter*>(&window.Prompts());
+    window.State().SortAscending[column] = 1;
+    Figure slowest{0, 0};
+    for (int click = 0; click < 2; ++click) {
+        if (prompter && savedFile) prompter->Answer(PromptAnswer::Yes);
+        const auto start = Clock::now();
+        window.SortByColumn(static_cast<int>(column));
+        window.List().TopIndex();  // lays the rows out
+        const double ms = MsSince(start);
+        double floorMs = SortFloorMs(list, column);
+        if (savedFile)
+            floorMs += SaveFloorMs(savedFile->FloorPath(), ReadBytes(savedFile->Path()));
+        if (ms > slowest.ms) slowest = {ms, floorMs};
+    }
+    return slowest;
+}
+
 }  // namespace
+
+// d: the All tab as the update left it, then a shelf made for the figure that holds a copy of
+// every book (sorting it saves the shelves, as every shelf change does). The shelf goes again
+// afterwards.
+void MeasureSorts(CtomeshelDlg& window, int runs, Figure& titleAll, Figure& volumeAll,
+                  Figure& titleShelf, Figure& volumeShelf) {
+    DialogState& state = window.State();
+    if (state.BookList.empty()) return;
+    const ShelfFileAside aside(window);
+    SelectTab(window, 0);
+    for (int run = 0; run < runs; ++run) {
+        KeepBest(titleAll, TwoClicks(window, SortColumn::Title, state.BookList, nullptr));
+        KeepBest(volumeAll, TwoClicks(window, SortColumn::Number, state.BookList, nullptr));
+    }
+
+    ShelfRecord& every = state.ShelfList.emplace_back();
+    every.name = u"全部の本";
+    every.books = state.BookList;
+    {
+        const QSignalBlocker quiet(&window.TabBar());
+        window.TabBar().addTab(QString::fromStdU16String(every.name));
+    }
+    const int tab = window.TabBar().count() - 1;
+    SelectTab(window, tab);
+    for (int run = 0; run < runs; ++run) {
+        KeepBest(titleShelf, TwoClicks(window, SortColumn::Title, every.books, &aside));
+        KeepBest(volumeShelf, TwoClicks(window, SortColumn::Number, every.books, &aside));
+    }
+    SelectTab(window, 0);
+    {
+        const QSignalBlocker quiet(&window.TabBar());
+        window.TabBar().removeTab(tab);
+    }
+    state.ShelfList.pop_back();
+    state.SortAscending = {};
+}
+
+// f: 1,000 rows spread over the All tab put on the first shelf, which is given back its
+// books after each run. The floor finds the same books by a hash of their IDs, puts copies in
+// front of the shelf's other books and writes the bytes of the file the command wrote.
+void MeasureMoveToShelf(CtomeshelDlg& window, int runs, Figure& move) {
+    DialogState& state = window.State();
+    if (state.ShelfList.empty()) return;
+    const ShelfFileAside aside(window);
+    SelectTab(window, 0);
+    window.RefreshList(state.BookList);
+    const int count = window.List().Rows().rowCount();
+    const int moved = std::min(1000, count);
+    if (moved == 0) return;
+    std::vector<int> rows;
+    for (int r = 0; r < moved; ++r) rows.push_back(r * (count / moved));
+
+    ShelfRecord& target = state.ShelfList.front();
+    const BookRecords before = target.books;
+    for (int run = 0; run < runs; ++run) {
+        window.List().SelectRows(rows);
+        const auto start = Clock::now();
+        window.MoveToShelf(1);
+        const double ms = MsSince(start);
+        target.books = before;
+
+        const auto floorStart = Clock::now();
+        std::unordered_map<std::u16string, const BookRecord*> byId;
+        for (const BookRecord& book : state.BookList) byId.try_emplace(book.ID, &book);
+        BookRecords copies;
+        std::unordered_set<std::u16string> placed;
+        for (int row : rows) {
+            const std::u16string id = window.BookIdOfRow(row);
+            const auto found = byId.find(id);
+            if (found != byId.end() && placed.insert(id).second) copies.push_back(*found->second);
+        }
+        BookRecords rest = before;
+        rest.remove_if([&](const BookRecord& book) { return placed.count(book.ID) != 0; });
+        copies.splice(copies.end(), rest);
+        const double floorMs =
+            MsSince(floorStart) + SaveFloorMs(aside.FloorPath(), ReadBytes(aside.Path()));
+        KeepBest(move, {ms, floorMs});
+    }
+    window.List().SelectRows({});
+}
 
 // Types the first two letters of a title one by one, then empties the field; the figure is
 // the slowest of the three keystrokes (emptying shows every row again), the floor the
