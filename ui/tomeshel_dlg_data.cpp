@@ -18,6 +18,7 @@
 #include "platform/prompter.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
+#include "ui/off_window_thread.h"
 #include "ui/tomeshel_dlg.h"
 #include "ui/update_pause.h"
 
@@ -58,8 +59,11 @@ void CtomeshelDlg::RefetchBook() {
     const std::optional<BookId> id = BookId::From(record->ID);
     if (!id) return;
 
+    // The window paints and runs its timers while the store answers; keys and clicks wait,
+    // and the update lands nothing, so the record and its row stay as they are meanwhile.
     const WaitCursor wait;
-    const std::optional<std::u16string> page = FetchProductPage(*id);
+    std::optional<std::u16string> page;
+    RunOffWindowThread([&] { page = FetchProductPage(*id); });
     if (!page) return;  // the book keeps its data, its file and its row
     ApplyProductPage(*record, *page);
     list_->Rows().ReplaceRow(row, BookListModel::RowOf(*record));

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCursor>
+#include <QTimer>
+#include <chrono>
 #include <filesystem>
+#include <vector>
 
 #include "data_window_fixture.h"
 #include "fetch/cover_cache.h"
@@ -129,6 +134,48 @@ TEST_F(RefetchTest, AFailedFetchChangesNothing) {
         EXPECT_FALSE(fs::exists(DataFile(u"B000000002").parent_path() / "html.txt"));
         StoreHost = store_.Host();
     }
+}
+
+// A store that sends its answer in small pieces with pauses between them: the window's event
+// loop goes on while the page comes (its timers tick, under the wait cursor, with the update
+// held), and the page lands when it is complete, as from a quick store.
+TEST_F(RefetchTest, ASlowStoreLeavesTheWindowRunningAndThePageLandsAsBefore) {
+    ServeBook(u"B000000002", u"新しい題名", u"新しい著者", 7);
+    store_.SetRecordSize(64);
+    store_.SetRecordDelay(std::chrono::milliseconds(30));
+    SelectTab(1);
+    const int row = SelectRowOf(u"B000000002");
+    window_->State().UpdateTimerId = kUpdateTimer;
+
+    struct Tick {
+        bool waitCursor;
+        bool updateTimerSet;
+        std::u16string title;
+    };
+    std::vector<Tick> ticks;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        ticks.push_back({cursor && cursor->shape() == Qt::WaitCursor,
+                         timers_.DueIn(kUpdateTimer) >= 0, AllRecord(u"B000000002").title});
+    });
+    ticker.start(5);
+    window_->RefetchBook();
+    ticker.stop();
+
+    ASSERT_FALSE(ticks.empty()) << "the event loop did not run during the fetch";
+    for (const Tick& tick : ticks) {
+        EXPECT_TRUE(tick.waitCursor);
+        EXPECT_FALSE(tick.updateTimerSet);
+        EXPECT_EQ(tick.title, u"古い題名");
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(RowText(row, 1), u"新しい題名");
+    EXPECT_EQ(RowText(row, 2), u"7");
+    ExpectRefetched(AllRecord(u"B000000002"));
+    ExpectRefetched(ShelfRecordOf(1, u"B000000002"));
+    ExpectRefetched(ShelfRecordOf(2, u"B000000002"));
+    EXPECT_EQ(timers_.DueIn(kUpdateTimer), kUpdateIntervalMs);
 }
 
 TEST_F(RefetchTest, NoSelectedRowFetchesNothing) {
