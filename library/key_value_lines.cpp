@@ -1,42 +1,87 @@
 #include "library/key_value_lines.h"
 
-#include "library/text.h"
+#include <fstream>
 
 namespace {
 
-void AppendUnits(std::string& bytes, const std::u16string& text) {
-    for (char16_t unit : text) {
-        // U+FFFF reads back as the end of the file and would cut off everything after it.
-        if (unit == 0xFFFF) unit = 0xFFFD;
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
+constexpr char16_t kEndOfFileUnit = 0xFFFF;
+
+std::u16string_view TrimmedBlanks(std::u16string_view text) {
+    const std::size_t first = text.find_first_not_of(u" \t");
+    if (first == std::u16string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(u" \t") - first + 1);
+}
+
+// The whole file as bytes; false when a read error broke the reading off.
+bool ReadAllBytes(std::ifstream& file, std::string& bytes) {
+    constexpr std::size_t kChunk = 1 << 20;
+    for (;;) {
+        const std::size_t at = bytes.size();
+        bytes.resize(at + kChunk);
+        // A read error (a folder opened as a file, a failing disk) sets badbit: read() catches
+        // what the file buffer throws.
+        file.read(bytes.data() + at, kChunk);
+        bytes.resize(at + static_cast<std::size_t>(file.gcount()));
+        if (!file) return !file.bad();
     }
 }
 
 }  // namespace
 
-bool ReadKeyValueLine(std::istream& in, std::u16string& key, std::u16string& value) {
-    std::u16string line;
-    while (ReadLine(in, line) >= 0) {
-        if (!line.empty() && line.back() == u'\n') line.pop_back();
-        if (!line.empty() && line.back() == u'\r') line.pop_back();
+bool ReadUnitsFile(const std::filesystem::path& path, std::u16string& units) {
+    units.clear();
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    std::string bytes;
+    const bool complete = ReadAllBytes(file, bytes);
+    // An odd last byte is no unit.
+    units.resize(bytes.size() / 2);
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t i = 0; i < units.size(); ++i, in += 2) {
+        const auto unit = static_cast<char16_t>(in[0] | in[1] << 8);
+        if (unit == kEndOfFileUnit) {
+            units.resize(i);
+            break;
+        }
+        units[i] = unit;
+    }
+    return complete;
+}
+
+bool KeyValueLines::Next(std::u16string& key, std::u16string& value) {
+    while (!rest_.empty()) {
+        const std::size_t lineFeed = rest_.find(u'\n');
+        const std::size_t length =
+            lineFeed == std::u16string_view::npos ? rest_.size() : lineFeed + 1;
+        std::u16string_view line = rest_.substr(0, length);
+        rest_.remove_prefix(length);
+        if (!line.empty() && line.back() == u'\n') line.remove_suffix(1);
+        if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
         const std::size_t equals = line.find(u'=');
-        if (equals == std::u16string::npos) continue;
-        key = line.substr(0, equals);
-        value = line.substr(equals + 1);
-        TrimBlanks(key);
-        TrimBlanks(value);
+        if (equals == std::u16string_view::npos) continue;
+        key.assign(TrimmedBlanks(line.substr(0, equals)));
+        value.assign(TrimmedBlanks(line.substr(equals + 1)));
         return true;
     }
     return false;
 }
 
-void AppendKeyValueLine(std::string& bytes, const std::u16string& key,
-                        const std::u16string& value) {
-    AppendUnits(bytes, key);
-    AppendUnits(bytes, u" = ");
-    AppendUnits(bytes, value);
-    AppendLineEnd(bytes);
+void AppendKeyValueLine(std::u16string& text, std::u16string_view key, std::u16string_view value) {
+    text.append(key);
+    text.append(u" = ");
+    text.append(value);
+    AppendLineEnd(text);
 }
 
-void AppendLineEnd(std::string& bytes) { AppendUnits(bytes, u"\r\n"); }
+void AppendLineEnd(std::u16string& text) { text.append(u"\r\n"); }
+
+std::string Utf16LeBytes(std::u16string_view text) {
+    std::string bytes(text.size() * 2, '\0');
+    char* out = bytes.data();
+    for (char16_t unit : text) {
+        if (unit == kEndOfFileUnit) unit = 0xFFFD;
+        *out++ = static_cast<char>(unit & 0xFF);
+        *out++ = static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}

@@ -1,17 +1,36 @@
 #pragma once
 
-#include <istream>
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 // Lines of "key = value" in files of UTF-16LE units (low byte first, no byte-order mark,
-// CR LF line ends): the settings file and the shelf data file.
+// CR LF line ends): the settings file and the shelf data file. Both are read whole and written
+// whole: one pass over the bytes each way.
 
-// Reads lines up to the next one that holds "=" and gives its key and value, split at the
-// first "=" and trimmed of spaces and tabs. False at the end of the file.
-bool ReadKeyValueLine(std::istream& in, std::u16string& key, std::u16string& value);
+// The units of the file at path, read whole: up to an odd last byte or a unit U+FFFF, which
+// stands for the end of the file. False when the file could not be opened or a read error broke
+// the reading off (units then hold what came before it): not everything stored was seen.
+bool ReadUnitsFile(const std::filesystem::path& path, std::u16string& units);
+
+// Walks the lines of units. Next gives the key and value of the next line that holds "=",
+// split at the first "=" and trimmed of spaces and tabs (after one trailing LF, then one
+// trailing CR, came off the line). False at the end of the units.
+class KeyValueLines {
+public:
+    explicit KeyValueLines(std::u16string_view units) : rest_(units) {}
+    bool Next(std::u16string& key, std::u16string& value);
+
+private:
+    std::u16string_view rest_;
+};
 
 // Appends key + " = " + value + CR LF.
-void AppendKeyValueLine(std::string& bytes, const std::u16string& key, const std::u16string& value);
+void AppendKeyValueLine(std::u16string& text, std::u16string_view key, std::u16string_view value);
 
 // Appends CR LF alone.
-void AppendLineEnd(std::string& bytes);
+void AppendLineEnd(std::u16string& text);
+
+// The file's bytes for text: each unit low byte first. A unit U+FFFF, which would read back as
+// the end of the file and cut off everything after it, is written as U+FFFD.
+std::string Utf16LeBytes(std::u16string_view text);

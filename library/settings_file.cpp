@@ -1,7 +1,6 @@
 #include "library/settings_file.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "library/key_value_lines.h"
 #include "library/paths.h"
@@ -12,22 +11,22 @@
 bool LoadSettings(const std::u16string& settingsPath, WindowPlacement& window) {
     WindowRect rect;
     bool namedContentFolder = false;
-    std::ifstream file(PathFromText(settingsPath), std::ios::binary);
-    if (file) {
-        std::u16string key, value;
-        while (ReadKeyValueLine(file, key, value)) {
-            if (key == u"x") {
-                rect.x = TextToInt(value);
-            } else if (key == u"y") {
-                rect.y = TextToInt(value);
-            } else if (key == u"width") {
-                rect.width = TextToInt(value);
-            } else if (key == u"height") {
-                rect.height = TextToInt(value);
-            } else if (key == u"content-path") {
-                ContentFolder = value;
-                namedContentFolder = true;
-            }
+    std::u16string units;
+    ReadUnitsFile(PathFromText(settingsPath), units);  // a missing file gives no lines
+    KeyValueLines lines(units);
+    std::u16string key, value;
+    while (lines.Next(key, value)) {
+        if (key == u"x") {
+            rect.x = TextToInt(value);
+        } else if (key == u"y") {
+            rect.y = TextToInt(value);
+        } else if (key == u"width") {
+            rect.width = TextToInt(value);
+        } else if (key == u"height") {
+            rect.height = TextToInt(value);
+        } else if (key == u"content-path") {
+            ContentFolder = value;
+            namedContentFolder = true;
         }
     }
     // Keep the window reachable and large enough to use.
@@ -42,13 +41,13 @@ bool LoadSettings(const std::u16string& settingsPath, WindowPlacement& window) {
 bool SaveSettings(const std::u16string& settingsPath, const WindowPlacement& window,
                   Prompter& prompter) {
     const WindowRect rect = window.CurrentRect();
-    std::string bytes;
-    AppendKeyValueLine(bytes, u"x", IntToText(rect.x));
-    AppendKeyValueLine(bytes, u"y", IntToText(rect.y));
-    AppendKeyValueLine(bytes, u"width", IntToText(rect.width));
-    AppendKeyValueLine(bytes, u"height", IntToText(rect.height));
-    AppendKeyValueLine(bytes, u"content-path", ContentFolder);
-    if (WriteFileAtomically(PathFromText(settingsPath), bytes)) return true;
+    std::u16string text;
+    AppendKeyValueLine(text, u"x", IntToText(rect.x));
+    AppendKeyValueLine(text, u"y", IntToText(rect.y));
+    AppendKeyValueLine(text, u"width", IntToText(rect.width));
+    AppendKeyValueLine(text, u"height", IntToText(rect.height));
+    AppendKeyValueLine(text, u"content-path", ContentFolder);
+    if (WriteFileAtomically(PathFromText(settingsPath), Utf16LeBytes(text))) return true;
     prompter.Show(u"iniファイルの保存に失敗しました。", PromptIcon::Warning, PromptButtons::Ok);
     return false;
 }

@@ -1,6 +1,5 @@
 #include "library/shelf_data_file.h"
 
-#include <fstream>
 #include <system_error>
 #include <unordered_map>
 
@@ -99,24 +98,24 @@ std::u16string EscapedComment(std::u16string comment) {
 }
 
 std::string ShelfDataBytes(const ShelfRecords& shelves) {
-    std::string bytes;
+    std::u16string text;
     for (const ShelfRecord& shelf : shelves) {
-        AppendKeyValueLine(bytes, u"shelf.name", shelf.name);
-        AppendKeyValueLine(bytes, u"shelf.scrolly", IntToText(shelf.scrolly));
+        AppendKeyValueLine(text, u"shelf.name", shelf.name);
+        AppendKeyValueLine(text, u"shelf.scrolly", IntToText(shelf.scrolly));
         for (const BookRecord& book : shelf.books) {
-            AppendKeyValueLine(bytes, u"list.ID", book.ID);
-            AppendKeyValueLine(bytes, u"list.headline", book.headline);
-            AppendKeyValueLine(bytes, u"list.title", book.title);
-            AppendKeyValueLine(bytes, u"list.number", IntToText(book.number));
-            AppendKeyValueLine(bytes, u"list.author", book.author);
-            AppendKeyValueLine(bytes, u"list.downloaddate", book.downloaddate);
-            AppendKeyValueLine(bytes, u"list.getted", IntToText(book.getted));
-            AppendKeyValueLine(bytes, u"list.thumburl", book.thumburl);
-            AppendKeyValueLine(bytes, u"list.comment", EscapedComment(book.comment));
+            AppendKeyValueLine(text, u"list.ID", book.ID);
+            AppendKeyValueLine(text, u"list.headline", book.headline);
+            AppendKeyValueLine(text, u"list.title", book.title);
+            AppendKeyValueLine(text, u"list.number", IntToText(book.number));
+            AppendKeyValueLine(text, u"list.author", book.author);
+            AppendKeyValueLine(text, u"list.downloaddate", book.downloaddate);
+            AppendKeyValueLine(text, u"list.getted", IntToText(book.getted));
+            AppendKeyValueLine(text, u"list.thumburl", book.thumburl);
+            AppendKeyValueLine(text, u"list.comment", EscapedComment(book.comment));
         }
-        AppendLineEnd(bytes);
+        AppendLineEnd(text);
     }
-    return bytes;
+    return Utf16LeBytes(text);
 }
 
 // Merging at shutdown: no tabs to add and no covers to show any more.
@@ -134,13 +133,14 @@ void ReportSaveFailure(Prompter& prompter) {
 
 bool LoadShelfData(const std::u16string& shelfDataPath, ShelfRecords& shelves,
                    ShelfLoadSink& sink) {
-    std::ifstream file(PathFromText(shelfDataPath), std::ios::binary);
-    if (!file) return false;
+    std::u16string units;
+    // A read that broke off has not seen every stored shelf; what it saw is merged all the same.
+    const bool complete = ReadUnitsFile(PathFromText(shelfDataPath), units);
     ShelfDataReader reader(shelves, sink);
+    KeyValueLines lines(units);
     std::u16string key, value;
-    while (ReadKeyValueLine(file, key, value)) reader.Apply(key, value);
-    // A read that broke off has not seen every stored shelf.
-    return !file.bad();
+    while (lines.Next(key, value)) reader.Apply(key, value);
+    return complete;
 }
 
 bool SaveShelfData(const std::u16string& shelfDataPath, const ShelfRecords& shelves,
