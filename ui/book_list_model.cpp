@@ -25,6 +25,39 @@ BookListModel::Row BookListModel::RowOf(const BookRecord& record) {
             SearchTextOf(record)};
 }
 
+BookListModel::PackedRow BookListModel::Pack(const Row& row) {
+    PackedRow packed;
+    qsizetype length = 0;
+    for (const QString& text : row) length += text.size();
+    packed.texts.reserve(length);
+    for (int k = 0; k <= kColumnCount; ++k) {
+        packed.texts += row[k];
+        packed.ends[k] = packed.texts.size();
+    }
+    return packed;
+}
+
+BookListModel::PackedRow BookListModel::PackRecord(const BookRecord& record) {
+    const std::u16string key = RowKey(record);
+    const std::u16string volume = IntToText(record.number);
+    const std::u16string* const shown[kColumnCount] = {&key,           &record.title,
+                                                       &volume,        &record.author,
+                                                       &record.downloaddate, &record.comment};
+    qsizetype length = SearchTextLength(record);
+    for (const std::u16string* text : shown) length += static_cast<qsizetype>(text->size());
+
+    PackedRow packed;
+    packed.texts.reserve(length);
+    for (int k = 0; k < kColumnCount; ++k) {
+        packed.texts.append(reinterpret_cast<const QChar*>(shown[k]->data()),
+                            static_cast<qsizetype>(shown[k]->size()));
+        packed.ends[k] = packed.texts.size();
+    }
+    AppendSearchText(packed.texts, record);
+    packed.ends[kSearchText] = packed.texts.size();
+    return packed;
+}
+
 std::size_t BookListModel::SourceIndex(int row) const {
     const auto index = static_cast<std::size_t>(row);
     return IsFiltered() ? rows_.size() - 1 - shown_[index] : index;
@@ -46,7 +79,8 @@ void BookListModel::SetFilter(const QString& foldedNeedle) {
     endResetModel();
 }
 
-void BookListModel::InsertAtTop(Row row) {
+void BookListModel::InsertAtTop(Row texts) {
+    PackedRow row = Pack(texts);
     if (batchDepth_ > 0) {
         pending_.push_back(std::move(row));
         return;
@@ -67,14 +101,27 @@ void BookListModel::InsertAtTop(Row row) {
 
 void BookListModel::ReplaceRow(int row, Row texts) {
     if (row < 0 || row >= rowCount()) return;
-    rows_[SourceIndex(row)] = std::move(texts);
+    rows_[SourceIndex(row)] = Pack(texts);
     Q_EMIT dataChanged(index(row, 0), index(row, kColumnCount - 1));
 }
 
 void BookListModel::Reset(std::vector<Row> rows) {
+    std::deque<PackedRow> packed;
+    for (const Row& row : rows) packed.push_back(Pack(row));
+    Replace(std::move(packed));
+}
+
+void BookListModel::ResetFromRecords(const BookRecords& records) {
+    std::deque<PackedRow> packed;
+    for (const BookRecord& record : records)
+        if (record.getted != 0) packed.push_back(PackRecord(record));
+    Replace(std::move(packed));
+}
+
+void BookListModel::Replace(std::deque<PackedRow> rows) {
     beginResetModel();
     pending_.clear();
-    rows_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    rows_.swap(rows);
     FindShownRows();
     endResetModel();
 }
@@ -117,7 +164,7 @@ void BookListModel::EndBatch() {
     if (batchDepth_ == 0 || --batchDepth_ > 0 || pending_.empty()) return;
     if (IsFiltered()) {
         std::vector<std::size_t> matching;  // top-most last, as pending_
-        for (Row& row : pending_) {
+        for (PackedRow& row : pending_) {
             if (Matches(row)) matching.push_back(rows_.size());
             rows_.push_front(std::move(row));
         }
@@ -129,7 +176,7 @@ void BookListModel::EndBatch() {
         return;
     }
     beginInsertRows(QModelIndex(), 0, static_cast<int>(pending_.size()) - 1);
-    for (Row& row : pending_) rows_.push_front(std::move(row));
+    for (PackedRow& row : pending_) rows_.push_front(std::move(row));
     pending_.clear();
     endInsertRows();
 }

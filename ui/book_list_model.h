@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QStringView>
 #include <array>
 #include <deque>
 #include <vector>
@@ -30,6 +31,9 @@ public:
     void ReplaceRow(int row, Row texts);
     // Replaces every row; rows are given top first.
     void Reset(std::vector<Row> rows);
+    // Replaces every row with the rows of the records that have data (getted not 0), in list
+    // order, their texts made straight from the records.
+    void ResetFromRecords(const BookRecords& records);
     void Clear();
     // Takes out the given rows (ascending); the rows between them keep their order.
     void RemoveRows(const std::vector<int>& rows);
@@ -44,7 +48,9 @@ public:
     void SetFilter(const QString& foldedNeedle);
     bool IsFiltered() const { return !needle_.isEmpty(); }
 
-    const QString& Text(int row, int column) const { return rows_[SourceIndex(row)][column]; }
+    QString Text(int row, int column) const {
+        return rows_[SourceIndex(row)].Part(column).toString();
+    }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -53,13 +59,28 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
+    // A row's seven texts one after the other in one string: one allocation per row, which
+    // is most of what a refill of many rows costs.
+    struct PackedRow {
+        QString texts;
+        std::array<qsizetype, kColumnCount + 1> ends{};
+
+        QStringView Part(int column) const {
+            const qsizetype begin = column == 0 ? 0 : ends[column - 1];
+            return QStringView(texts).sliced(begin, ends[column] - begin);
+        }
+    };
+    static PackedRow Pack(const Row& row);
+    static PackedRow PackRecord(const BookRecord& record);
+
     // Position in rows_ of the row the view shows at row.
     std::size_t SourceIndex(int row) const;
-    bool Matches(const Row& row) const { return row[kSearchText].contains(needle_); }
+    bool Matches(const PackedRow& row) const { return row.Part(kSearchText).contains(needle_); }
     void FindShownRows();
+    void Replace(std::deque<PackedRow> rows);
 
-    std::deque<Row> rows_;      // every row, top first
-    std::vector<Row> pending_;  // top-most last
+    std::deque<PackedRow> rows_;      // every row, top first
+    std::vector<PackedRow> pending_;  // top-most last
     int batchDepth_ = 0;
     QString needle_;
     // While filtered: the rows shown, top first, each counted from the bottom of rows_, so

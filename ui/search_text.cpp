@@ -69,14 +69,15 @@ QString FoldTheGeneralWay(const QString& text) {
     return folded;
 }
 
-// Folds text unit by unit; false when a unit needs the general way, text then being
-// half folded and of no further use.
-bool FoldInPlace(QString& text) {
+// Folds text from position from on, unit by unit; false when a unit needs the general way,
+// that part then being half folded and of no further use.
+bool FoldInPlace(QString& text, qsizetype from = 0) {
     const std::array<char16_t, 0x10000>& table = FoldTable();
-    for (QChar& c : text) {
-        const char16_t unit = table[c.unicode()];
+    QChar* const end = text.data() + text.size();
+    for (QChar* c = text.data() + from; c != end; ++c) {
+        const char16_t unit = table[c->unicode()];
         if (unit == kNeedsGeneralWay) return false;
-        c = QChar(unit);
+        *c = QChar(unit);
     }
     return true;
 }
@@ -85,10 +86,7 @@ void Append(QString& text, const std::u16string& piece) {
     text.append(reinterpret_cast<const QChar*>(piece.data()), static_cast<qsizetype>(piece.size()));
 }
 
-QString JoinedFields(const BookRecord& record) {
-    QString joined;
-    joined.reserve(static_cast<qsizetype>(record.title.size() + record.headline.size() +
-                                          record.author.size() + record.comment.size() + 3));
+void AppendJoinedFields(QString& joined, const BookRecord& record) {
     Append(joined, record.title);
     joined += QChar(kFieldSeparator);
     Append(joined, record.headline);
@@ -96,7 +94,6 @@ QString JoinedFields(const BookRecord& record) {
     Append(joined, record.author);
     joined += QChar(kFieldSeparator);
     Append(joined, record.comment);
-    return joined;
 }
 
 }  // namespace
@@ -106,7 +103,24 @@ QString FoldForSearch(const QString& text) {
     return FoldInPlace(folded) ? folded : FoldTheGeneralWay(text);
 }
 
+qsizetype SearchTextLength(const BookRecord& record) {
+    return static_cast<qsizetype>(record.title.size() + record.headline.size() +
+                                  record.author.size() + record.comment.size() + 3);
+}
+
+void AppendSearchText(QString& text, const BookRecord& record) {
+    const qsizetype from = text.size();
+    AppendJoinedFields(text, record);
+    if (FoldInPlace(text, from)) return;
+    text.truncate(from);
+    QString joined;
+    AppendJoinedFields(joined, record);
+    text += FoldTheGeneralWay(joined);
+}
+
 QString SearchTextOf(const BookRecord& record) {
-    QString text = JoinedFields(record);
-    return FoldInPlace(text) ? text : FoldTheGeneralWay(JoinedFields(record));
+    QString text;
+    text.reserve(SearchTextLength(record));
+    AppendSearchText(text, record);
+    return text;
 }

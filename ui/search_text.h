@@ -12,3 +12,7 @@ QString FoldForSearch(const QString& text);
 // The folded title, headline, author and comment of a book, joined so that a needle never
 // matches across two of them. Made once per row, not once per keystroke.
 QString SearchTextOf(const BookRecord& record);
+// The same text put at the end of text, where a row keeps all its texts in one string, and
+// the length it mostly has (the general way can make it differ).
+void AppendSearchText(QString& text, const BookRecord& record);
+qsizetype SearchTextLength(const BookRecord& record);

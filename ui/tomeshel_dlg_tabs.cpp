@@ -17,10 +17,7 @@ void CtomeshelDlg::InsertBookRow(const BookRecord& record) {
 
 void CtomeshelDlg::RefreshList(const BookRecords& list) {
     // Books without data have no row; the rest keep their list order.
-    std::vector<BookListModel::Row> rows;
-    for (const BookRecord& record : list)
-        if (record.getted != 0) rows.push_back(BookListModel::RowOf(record));
-    list_->Rows().Reset(std::move(rows));
+    list_->Rows().ResetFromRecords(list);
     list_->ScrollToTopRow(0);
 }
 

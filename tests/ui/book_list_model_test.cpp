@@ -1,5 +1,7 @@
 #include "ui/book_list_model.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
@@ -57,6 +59,47 @@ TEST_F(BookListModelTest, ResetReplacesEveryRowAtOnce) {
     EXPECT_EQ(inserted.count(), 0);
     model_.Clear();
     EXPECT_EQ(model_.rowCount(), 0);
+}
+
+// A refill makes its rows straight from the records, all texts of a row in one piece; they
+// read back exactly as the rows made one by one, empty texts and the search text included,
+// also where the search text needs the general folding (half-width kana, a ligature).
+TEST_F(BookListModelTest, RowsMadeFromRecordsReadAsRowsMadeOneByOne) {
+    BookRecords records;
+    BookRecord& full = records.emplace_back();
+    full.ID = u"B00EXAMPLE";
+    full.title = u"吾輩は猫である";
+    full.headline = u"吾輩は猫である | 夏目漱石 | 本";
+    full.number = -3;
+    full.author = u"夏目漱石";
+    full.downloaddate = u"2020/7/16 8:05:09";
+    full.comment = u"一行目\r\n二行目";
+    full.isnew = 1;
+    full.getted = 1;
+    BookRecord& empty = records.emplace_back();
+    empty.getted = 1;
+    BookRecord& general = records.emplace_back();
+    general.ID = u"B000000003";
+    general.title = u"ﾏｷﾞのﬁle";
+    general.author = u"ＡＢＣ";
+    general.getted = 1;
+    records.emplace_back().ID = u"B000000004";  // no data: no row
+
+    model_.ResetFromRecords(records);
+    BookListModel byRow;
+    std::vector<BookListModel::Row> rows;
+    for (const BookRecord& record : records)
+        if (record.getted != 0) rows.push_back(BookListModel::RowOf(record));
+    byRow.Reset(rows);
+
+    ASSERT_EQ(model_.rowCount(), 3);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column <= BookListModel::kSearchText; ++column)
+            EXPECT_EQ(model_.Text(row, column), byRow.Text(row, column))
+                << "row " << row << ", column " << column;
+    EXPECT_TRUE(model_.Text(2, BookListModel::kSearchText).contains(QString::fromUtf16(u"まぎのfile")));
+    model_.SetFilter(QString::fromUtf16(u"まぎ"));
+    EXPECT_EQ(Keys(model_), QStringList{QString::fromUtf16(u"0:0:B000000003")});
 }
 
 }  // namespace
