@@ -52,8 +52,7 @@ void CoverRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QString text = CellText(index);
     if (column >= 1 && column <= 4) {
         const QRect box = cell.adjusted(kTextInset, 0, -kTextInset, 0);
-        const QString shown = painter->fontMetrics().elidedText(text, Qt::ElideRight, box.width(),
-                                                                Qt::TextShowMnemonic);
+        const QString shown = Elided(*painter, text, box.width());
         painter->save();
         painter->setClipRect(box, Qt::IntersectClip);
         painter->drawText(
@@ -87,6 +86,24 @@ void CoverRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         PaintCover(*painter, rowCell, cell, keyIndex);
     }
     painter->restore();
+}
+
+QString CoverRowDelegate::Elided(const QPainter& painter, const QString& text, int width) const {
+    // Enough for every cell of several screens; past it the cache starts again.
+    constexpr qsizetype kMaxKept = 4096;
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 0;
+    if (elidedDpi_ != dpi || !(elidedFont_ == painter.font()) || elided_.size() >= kMaxKept) {
+        elided_.clear();
+        elidedDpi_ = dpi;
+        elidedFont_ = painter.font();
+    }
+    const QPair<QString, int> key(text, width);
+    const auto kept = elided_.constFind(key);
+    if (kept != elided_.constEnd()) return *kept;
+    const QString shown =
+        painter.fontMetrics().elidedText(text, Qt::ElideRight, width, Qt::TextShowMnemonic);
+    elided_.insert(key, shown);
+    return shown;
 }
 
 void CoverRowDelegate::PaintCover(QPainter& painter, const QRect& rowCell, const QRect& clip,

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QFont>
+#include <QHash>
+#include <QPair>
 #include <QSize>
 #include <QStyledItemDelegate>
 #include <functional>
@@ -28,9 +31,15 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    // The text of a single-line cell as it fits width, cut with an ellipsis; kept from one
+    // paint to the next, since eliding is a good part of what drawing a screen of rows costs.
+    QString Elided(const QPainter& painter, const QString& text, int width) const;
     void PaintCover(QPainter& painter, const QRect& rowCell, const QRect& clip,
                     const QModelIndex& keyIndex) const;
 
     CoverSource covers_;
     ImageHandle newBadge_ = 0;
+    mutable QFont elidedFont_;
+    mutable int elidedDpi_ = 0;
+    mutable QHash<QPair<QString, int>, QString> elided_;
 };
