@@ -66,9 +66,26 @@ void CAnimeListCtrl1::ScrollToTopRow(int row) {
 int CAnimeListCtrl1::FirstRowHeight() const { return model_->rowCount() > 0 ? rowHeight(0) : 0; }
 
 std::vector<int> CAnimeListCtrl1::SelectedRows() const {
+    // The rows whose every column is selected, as QItemSelectionModel::selectedRows() finds
+    // them, in one pass over the selected ranges: that one looks each row up in every range,
+    // so a thousand rows selected one by one cost a million lookups.
+    const int rowCount = model_->rowCount();
+    const int columnCount = model_->columnCount();
+    const unsigned everyColumn = (1u << columnCount) - 1;
+    std::vector<unsigned> columnsOf(static_cast<std::size_t>(rowCount), 0);
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        if (!range.isValid() || range.parent().isValid()) continue;
+        unsigned columns = 0;
+        for (int column = std::max(0, range.left()); column <= std::min(range.right(), columnCount - 1);
+             ++column)
+            columns |= 1u << column;
+        for (int row = std::max(0, range.top()); row <= std::min(range.bottom(), rowCount - 1); ++row)
+            columnsOf[static_cast<std::size_t>(row)] |= columns;
+    }
     std::vector<int> rows;
-    for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
+    for (int row = 0; row < rowCount; ++row)
+        if (columnCount > 0 && columnsOf[static_cast<std::size_t>(row)] == everyColumn)
+            rows.push_back(row);
     return rows;
 }
 
