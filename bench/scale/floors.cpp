@@ -96,8 +96,8 @@ double RowsFloorMs(const BookRecords& books) {
     return MsSince(start);
 }
 
-PaintFloor PaintFloorMs(const std::vector<fs::path>& covers, const QSize& coverSize,
-                        const QSize& screen, int rowHeight) {
+PaintFloor PaintFloorMs(const std::vector<FloorRow>& rows, const QSize& coverSize,
+                        const QSize& screen, int rowHeight, const int (&columnWidths)[6]) {
     PaintFloor floor;
     QImage canvas(screen, QImage::Format_RGB32);
     std::vector<QImage> decoded;
@@ -105,16 +105,21 @@ PaintFloor PaintFloorMs(const std::vector<fs::path>& covers, const QSize& coverS
         QPainter painter(&canvas);
         painter.fillRect(canvas.rect(), Qt::gray);
         int y = 0;
-        for (const QImage& image : decoded) {
-            painter.drawImage(QRect(QPoint(0, y + 1), coverSize), image);
-            painter.drawText(QRect(60, y, 256, rowHeight), Qt::AlignVCenter,
-                             QStringLiteral("星降る街の図書館 12 春野 ことり"));
+        for (std::size_t row = 0; row < decoded.size(); ++row) {
+            painter.drawImage(QRect(QPoint(0, y + 1), coverSize), decoded[row]);
+            int x = columnWidths[0];
+            for (int column = 1; column <= 5; ++column) {
+                const QRect cell(x, y, columnWidths[column], rowHeight);
+                painter.drawText(cell, column == 5 ? Qt::AlignTop : Qt::AlignVCenter,
+                                 rows[row].texts[static_cast<std::size_t>(column - 1)]);
+                x += columnWidths[column];
+            }
             y += rowHeight;
         }
     };
     auto start = Clock::now();
-    for (const fs::path& path : covers) {
-        QImageReader reader(QString::fromStdString(path.string()));
+    for (const FloorRow& row : rows) {
+        QImageReader reader(QString::fromStdString(row.cover.string()));
         reader.setScaledSize(coverSize);
         decoded.push_back(reader.read());
     }

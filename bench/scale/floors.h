@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QSize>
+#include <QString>
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -25,14 +27,21 @@ double LoadFloorMs(const std::filesystem::path& path);
 // Converts the six texts of every record with data to Qt strings.
 double RowsFloorMs(const BookRecords& books);
 
-// Decodes the covers at the size they are drawn and draws them with their row texts on a
-// canvas of the screen's size (first time); draws the decoded covers again (again).
+// One row of the screen: its cover file and the texts of its five text columns.
+struct FloorRow {
+    std::filesystem::path cover;
+    std::array<QString, 5> texts;
+};
+
+// Decodes the covers at the size they are drawn and draws them with their rows' texts, each
+// text once in its column, on a canvas of the screen's size (first time); draws the decoded
+// covers and the texts again (again).
 struct PaintFloor {
     double firstMs = 0;
     double againMs = 0;
 };
-PaintFloor PaintFloorMs(const std::vector<std::filesystem::path>& covers, const QSize& coverSize,
-                        const QSize& screen, int rowHeight);
+PaintFloor PaintFloorMs(const std::vector<FloorRow>& rows, const QSize& coverSize,
+                        const QSize& screen, int rowHeight, const int (&columnWidths)[6]);
 
 // Empties the system's file cache; false when this process may not (it needs root).
 bool DropFileCache();

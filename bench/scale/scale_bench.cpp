@@ -200,15 +200,18 @@ struct OpenWindow {
     }
 };
 
-std::vector<fs::path> VisibleCoverFiles(CtomeshelDlg& window, const fs::path& program) {
+std::vector<FloorRow> VisibleRows(CtomeshelDlg& window, const fs::path& program) {
     CAnimeListCtrl1& list = window.List();
-    std::vector<fs::path> files;
+    std::vector<FloorRow> rows;
     const int top = list.TopIndex();
     const int visible = list.viewport()->height() / kRowHeight + 1;
-    for (int row = top; row < std::min(list.Rows().rowCount(), top + visible); ++row)
-        files.push_back(program / "thumb" /
-                        (fs::path(window.BookIdOfRow(row)).string() + ".jpg"));
-    return files;
+    for (int row = top; row < std::min(list.Rows().rowCount(), top + visible); ++row) {
+        FloorRow& floorRow = rows.emplace_back();
+        floorRow.cover = program / "thumb" / (fs::path(window.BookIdOfRow(row)).string() + ".jpg");
+        for (int column = 1; column <= 5; ++column)
+            floorRow.texts[static_cast<std::size_t>(column - 1)] = list.Rows().Text(row, column);
+    }
+    return rows;
 }
 
 void MeasureList(CtomeshelDlg& window, const ScaleLibrary& library, int runs,
@@ -233,8 +236,8 @@ void MeasureList(CtomeshelDlg& window, const ScaleLibrary& library, int runs,
         const QPixmap again = list.viewport()->grab();
         const double againMs = MsSince(start);
         const PaintFloor floor =
-            PaintFloorMs(VisibleCoverFiles(window, library.program), coverSize,
-                         list.viewport()->size(), kRowHeight);
+            PaintFloorMs(VisibleRows(window, library.program), coverSize,
+                         list.viewport()->size(), kRowHeight, kColumnWidths);
         KeepBest(results.paintFirst, {firstMs, floor.firstMs});
         KeepBest(results.paintAgain, {againMs, floor.againMs});
     }
@@ -380,7 +383,7 @@ void PrintTable(const std::vector<SizeResults>& all) {
     row("g search keystroke", &SizeResults::search);
     std::printf("\nfloors: a lists the content folder and reads every data file and the first "
                 "4 KB of every cover; c converts the rows' texts / decodes the visible covers "
-                "and draws them; e writes, flushes and renames / reads the same bytes. b has "
+                "and draws them with their texts; e writes, flushes and renames / reads the same bytes. b has "
                 "no floor: the target is 100 ms. '-': not measured.\n");
 }
 
