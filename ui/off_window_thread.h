@@ -2,8 +2,14 @@
 
 #include <functional>
 
+class QWidget;
+
 // Runs work on a thread of its own and waits for it while the window's thread goes on
-// painting and running timers; keys and clicks wait until the work is done, so no command
+// painting and running timers. Keys, clicks and shortcuts meanwhile are ignored, so no command
 // starts in the middle of it. For a command that must wait for the network (the re-fetch of
 // one book), under its wait cursor and inside its UpdatePause.
-void RunOffWindowThread(const std::function<void()>& work);
+//
+// A request to close window during the wait gives up the work's network waits (the sockets of
+// its thread), and the window closes once the work has returned: the close never waits for a
+// slow store. Returns false when the work was given up that way.
+bool RunOffWindowThread(QWidget& window, const std::function<void()>& work);

@@ -59,11 +59,12 @@ void CtomeshelDlg::RefetchBook() {
     const std::optional<BookId> id = BookId::From(record->ID);
     if (!id) return;
 
-    // The window paints and runs its timers while the store answers; keys and clicks wait,
-    // and the update lands nothing, so the record and its row stay as they are meanwhile.
+    // The window paints and runs its timers while the store answers; keys and clicks are
+    // ignored, and the update lands nothing, so the record and its row stay as they are
+    // meanwhile. A close gives the fetch up and comes once the command is done.
     const WaitCursor wait;
     std::optional<std::u16string> page;
-    RunOffWindowThread([&] { page = FetchProductPage(*id); });
+    RunOffWindowThread(*this, [&] { page = FetchProductPage(*id); });
     if (!page) return;  // the book keeps its data, its file and its row
     ApplyProductPage(*record, *page);
     list_->Rows().ReplaceRow(row, BookListModel::RowOf(*record));

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
@@ -176,6 +177,24 @@ TEST_F(RefetchTest, ASlowStoreLeavesTheWindowRunningAndThePageLandsAsBefore) {
     ExpectRefetched(ShelfRecordOf(1, u"B000000002"));
     ExpectRefetched(ShelfRecordOf(2, u"B000000002"));
     EXPECT_EQ(timers_.DueIn(kUpdateTimer), kUpdateIntervalMs);
+}
+
+// A close asked for while a slow store answers gives the fetch up at once: the book keeps its
+// data, and the window closes as soon as the command is done.
+TEST_F(RefetchTest, ACloseDuringASlowFetchGivesItUpAndThenCloses) {
+    ServeBook(u"B000000002", u"新しい題名", u"新しい著者", 7);
+    store_.SetRecordSize(64);
+    store_.SetRecordDelay(std::chrono::milliseconds(30));
+    window_->show();
+    const int row = SelectRowOf(u"B000000002");
+    QTimer::singleShot(0, window_.get(), [this] { window_->close(); });
+    window_->RefetchBook();
+
+    EXPECT_EQ(AllRecord(u"B000000002").title, u"古い題名");
+    EXPECT_EQ(RowText(row, 1), u"古い題名");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(window_->isVisible()) << "the close waits for the command to end";
+    QTRY_VERIFY(!window_->isVisible());
 }
 
 TEST_F(RefetchTest, NoSelectedRowFetchesNothing) {

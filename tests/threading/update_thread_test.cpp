@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
@@ -283,23 +284,33 @@ TEST_F(UpdateThreadTest, DroppedStepLetsGoOfAStalledStore) {
     EXPECT_FALSE(landed);
 }
 
-// Work run off the window's thread: the window's timers and paints go on meanwhile, and the
-// caller continues only once the work is done.
-TEST(OffWindowThreadTest, WindowKeepsRunningUntilTheWorkIsDone) {
+// Work run off the window's thread: the window's timers and paints go on meanwhile, keys and
+// clicks are dropped, and the caller continues only once the work is done.
+TEST(OffWindowThreadTest, WindowKeepsRunningButTakesNoInputUntilTheWorkIsDone) {
+    QWidget window;
+    QLineEdit field(&window);
+    window.show();
     std::atomic<bool> release{false};
     int ticks = 0;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        if (++ticks == 3) release = true;
+        if (++ticks == 1) {
+            QTest::keyClicks(&field, QStringLiteral("abc"));
+            QTest::mouseDClick(&field, Qt::LeftButton);
+        }
+        if (ticks == 3) release = true;
     });
     ticker.start(1);
     bool finished = false;
-    RunOffWindowThread([&] {
+    EXPECT_TRUE(RunOffWindowThread(window, [&] {
         while (!release) std::this_thread::yield();
         finished = true;
-    });
+    }));
     EXPECT_TRUE(finished);
     EXPECT_GE(ticks, 3);
+    EXPECT_TRUE(field.text().isEmpty());
+    QTest::keyClicks(&field, QStringLiteral("d"));
+    EXPECT_EQ(field.text(), QStringLiteral("d")) << "input works again afterwards";
 }
 
 }  // namespace
