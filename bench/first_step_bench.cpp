@@ -110,6 +110,9 @@ RunFigures RunOnce() {
     QElapsedTimer clock;
     clock.start();
     window->OnInitDialog();
+    // The scan lands through the event loop.
+    while (window->UpdateWorkInFlight())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     figures.scanMs = clock.nsecsElapsed() / 1e6;
 
     // The first tick runs the step; it ends when every row is in the list.

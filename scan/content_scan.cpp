@@ -23,12 +23,14 @@ bool IsBookFolderName(const std::u16string& name) {
     return name.size() >= kIdLength && name.compare(0, kIdLength, u"NoteDocume") != 0;
 }
 
-bool ListBookFolders(const std::u16string& contentFolder, BookRecords& books) {
+bool ListBookFolders(const std::u16string& contentFolder, BookRecords& books,
+                     const std::function<bool()>& stopped) {
     std::error_code error;
     // An empty folder text lists the root, as the separator alone names it.
     std::filesystem::directory_iterator entries(PathFromText(contentFolder + u"/"), error);
     if (error) return false;
     for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        if (stopped && stopped()) break;
         std::error_code typeError;
         if (!entries->is_directory(typeError)) continue;
         const std::u16string name = TextFromPath(entries->path().filename());

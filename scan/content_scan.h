@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "library/book_record.h"
@@ -10,8 +11,10 @@
 bool IsBookFolderName(const std::u16string& name);
 
 // Appends one record (ID and downloaddate only) for every book folder of contentFolder, in
-// the order the file system lists them. False when the folder cannot be listed.
-bool ListBookFolders(const std::u16string& contentFolder, BookRecords& books);
+// the order the file system lists them. False when the folder cannot be listed. When stopped
+// (asked between two folders) answers true, the listing breaks off and its records are partial.
+bool ListBookFolders(const std::u16string& contentFolder, BookRecords& books,
+                     const std::function<bool()>& stopped = {});
 
 // The download date text of the folder at path: its creation time in UTC,
 // "year/month/day hour:mm:ss"; empty when the folder cannot be looked up.

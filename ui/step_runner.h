@@ -6,29 +6,34 @@
 #include <vector>
 
 #include "fetch/update_engine.h"
+#include "ui/folder_scan.h"
 
 // Where the update's steps do their work. The window plans a step, hands it over with Start,
 // and gets the step's outcomes back through the landing function, on its own thread and in
 // order, in one or more parts: the last has ended set, and more as RunStep returned it.
+// The content folder scan that starts the update goes the same way, in one part; a scan and a
+// step are never in flight together.
 class StepRunner {
 public:
     using Landing = std::function<void(std::vector<StepEvent>&& events, bool ended,
                                        std::optional<bool> more)>;
+    using ScanLanding = std::function<void(ScanOutcome&& outcome)>;
 
     virtual ~StepRunner() = default;
     virtual void Start(std::vector<StepBook> plan, Landing land) = 0;
-    // True from Start until the landing was called or the step dropped.
+    virtual void StartScan(ScanRequest request, ScanLanding land) = 0;
+    // True from Start (or StartScan) until the landing was called or the work dropped.
     virtual bool Busy() const = 0;
     // No download from now on for the step in flight; returns once none is going on. The step
     // still lands what it did.
     virtual void StopNetwork() = 0;
-    // The step in flight is given up and never lands; waits at most limit for it to stop.
+    // The step or scan in flight is given up and never lands; waits at most limit for it to stop.
     // False when it did not stop in time (it then ends by itself, touching nothing shared).
     virtual bool Drop(std::chrono::milliseconds limit) = 0;
 };
 
-// Runs each step at once inside Start and lands it before Start returns: the window's thread
-// does the work, as tests with a manual clock want it.
+// Runs each step (and scan) at once inside Start (StartScan) and lands it before returning:
+// the window's thread does the work, as tests with a manual clock want it.
 class InlineStepRunner : public StepRunner {
 public:
     void Start(std::vector<StepBook> plan, Landing land) override {
@@ -37,6 +42,10 @@ public:
         const std::optional<bool> more =
             RunStep(plan, [&](StepEvent&& event) { events.push_back(std::move(event)); }, stop);
         land(std::move(events), true, more);
+    }
+    void StartScan(ScanRequest request, ScanLanding land) override {
+        StepStop stop;
+        land(RunScan(request, stop));
     }
     bool Busy() const override { return false; }
     void StopNetwork() override {}

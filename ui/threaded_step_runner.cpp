@@ -22,6 +22,7 @@ struct ThreadedStepRunner::Job {
     std::condition_variable ended;
     std::vector<StepEvent> events;
     std::optional<bool> more;
+    std::optional<ScanOutcome> scanned;  // a scan's outcome, once done
     bool done = false;
     bool deliveryPosted = false;  // a Deliver is on its way to the window's thread
     bool dropped = false;  // once set, the step's thread no longer touches the runner
@@ -29,30 +30,49 @@ struct ThreadedStepRunner::Job {
 
 ThreadedStepRunner::~ThreadedStepRunner() { Drop(std::chrono::seconds(1)); }
 
-void ThreadedStepRunner::Start(std::vector<StepBook> plan, Landing land) {
+std::shared_ptr<ThreadedStepRunner::Job> ThreadedStepRunner::NewJob() {
     if (job_) Drop(std::chrono::seconds(1));
     if (thread_.joinable()) thread_.join();
-    auto job = std::make_shared<Job>();
+    job_ = std::make_shared<Job>();
+    land_ = nullptr;
+    scanLand_ = nullptr;
+    return job_;
+}
+
+void ThreadedStepRunner::Start(std::vector<StepBook> plan, Landing land) {
+    const std::shared_ptr<Job> job = NewJob();
     job->plan = std::move(plan);
-    job_ = job;
     land_ = std::move(land);
     thread_ = std::thread([this, job] { Run(job); });
 }
 
+void ThreadedStepRunner::StartScan(ScanRequest request, ScanLanding land) {
+    const std::shared_ptr<Job> job = NewJob();
+    scanLand_ = std::move(land);
+    thread_ = std::thread([this, job, request = std::move(request)] {
+        ScanOutcome outcome = RunScan(request, job->stop);
+        std::lock_guard lock(job->mutex);
+        job->scanned = std::move(outcome);
+        job->done = true;
+        job->ended.notify_all();
+        Post(job);
+    });
+}
+
+void ThreadedStepRunner::Post(const std::shared_ptr<Job>& job) {
+    if (job->dropped || job->deliveryPosted) return;
+    job->deliveryPosted = true;
+    QMetaObject::invokeMethod(this, [this, job] { Deliver(job); }, Qt::QueuedConnection);
+}
+
 void ThreadedStepRunner::Run(const std::shared_ptr<Job>& job) {
     SetSocketCancelFlag(&job->stop.NetworkStopped());
-    // Call with job->mutex held.
-    const auto post = [this, job] {
-        if (job->dropped || job->deliveryPosted) return;
-        job->deliveryPosted = true;
-        QMetaObject::invokeMethod(this, [this, job] { Deliver(job); }, Qt::QueuedConnection);
-    };
     const std::optional<bool> more = RunStep(
         job->plan,
         [&](StepEvent&& event) {
             std::lock_guard lock(job->mutex);
             job->events.push_back(std::move(event));
-            if (job->events.size() >= kLandingPart) post();
+            if (job->events.size() >= kLandingPart) Post(job);
         },
         job->stop);
     SetSocketCancelFlag(nullptr);
@@ -60,11 +80,20 @@ void ThreadedStepRunner::Run(const std::shared_ptr<Job>& job) {
     job->more = more;
     job->done = true;
     job->ended.notify_all();
-    post();
+    Post(job);
 }
 
 void ThreadedStepRunner::Deliver(const std::shared_ptr<Job>& job) {
     if (job != job_) return;  // dropped meanwhile
+    if (scanLand_) {
+        // A scan lands in one part, once done; the thread has nothing left to do.
+        thread_.join();
+        job_.reset();
+        const ScanLanding land = std::move(scanLand_);
+        scanLand_ = nullptr;
+        land(std::move(*job->scanned));
+        return;
+    }
     std::vector<StepEvent> events;
     bool done = false;
     {
@@ -93,6 +122,7 @@ bool ThreadedStepRunner::Drop(std::chrono::milliseconds limit) {
     if (!job_) return true;
     const std::shared_ptr<Job> job = std::move(job_);
     land_ = nullptr;
+    scanLand_ = nullptr;
     job->stop.StopEverything();
     std::unique_lock lock(job->mutex);
     const bool ended = job->ended.wait_for(lock, limit, [&] { return job->done; });

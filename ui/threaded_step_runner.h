@@ -15,17 +15,23 @@ public:
     ~ThreadedStepRunner() override;
 
     void Start(std::vector<StepBook> plan, Landing land) override;
+    void StartScan(ScanRequest request, ScanLanding land) override;
     bool Busy() const override { return job_ != nullptr; }
     void StopNetwork() override;
     bool Drop(std::chrono::milliseconds limit) override;
 
 private:
     struct Job;
+    // Gives up the work in flight, if any, and readies a job for new work.
+    std::shared_ptr<Job> NewJob();
     void Run(const std::shared_ptr<Job>& job);
+    // Call with job->mutex held: hands the job's outcome so far to the window's thread.
+    void Post(const std::shared_ptr<Job>& job);
     // Hands what the step did so far to the landing; the last part ends the step.
     void Deliver(const std::shared_ptr<Job>& job);
 
     std::shared_ptr<Job> job_;
     std::thread thread_;
     Landing land_;
+    ScanLanding scanLand_;  // set instead of land_ while a scan is in flight
 };

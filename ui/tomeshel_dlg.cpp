@@ -275,6 +275,8 @@ void CtomeshelDlg::Shutdown() {
     shutDown_ = true;
     // Work in flight is given up; the window waits for it a second at most.
     steps_->Drop(kShutdownWaitLimit);
+    scanPending_ = false;
+    heldScan_.reset();
     // The timers end with the window.
     timers_->KillTimer(kUpdateTimer);
     timers_->KillTimer(kScrollTimer);

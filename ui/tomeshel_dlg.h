@@ -12,6 +12,7 @@
 #include "ui/dialog_seams.h"
 #include "ui/context_menu.h"
 #include "ui/dialog_state.h"
+#include "ui/folder_scan.h"
 #include "ui/main_menu.h"
 #include "ui/widget_placement.h"
 
@@ -56,7 +57,7 @@ public:
     void ScanContentFolder();
     int SelectedTab() const override;
     void HideSplash() override;
-    // True while an update step works off the window's thread and has not landed.
+    // True while an update step or the scan works off the window's thread and has not landed.
     bool UpdateWorkInFlight() const;
 
     void ShowVersion();
@@ -127,6 +128,9 @@ private:
     void Release() override;
 
     void StartUpdateStep();
+    void OnScanOutcome(ScanOutcome&& outcome);
+    void LandScan(ScanOutcome&& outcome);
+    void MergeScannedShelves(ScanOutcome& outcome);
     void OnStepOutcome(std::vector<StepEvent>&& events, bool ended, std::optional<bool> more);
     void LandStep(std::vector<StepEvent>&& events, bool ended, std::optional<bool> more);
 
@@ -185,6 +189,11 @@ private:
         bool ended = false;
         std::optional<bool> more;
     } heldStep_;
+    // The scan from its start until it landed, what it found while a command held it, and
+    // a stop asked for meanwhile (it takes effect once the scan has landed).
+    bool scanPending_ = false;
+    std::optional<ScanOutcome> heldScan_;
+    bool stopAfterScan_ = false;
     ModalRunner* modals_;
 
     WidgetPlacement placement_;

@@ -6,7 +6,6 @@
 #include "library/paths.h"
 #include "library/shelf_data_file.h"
 #include "platform/timer_service.h"
-#include "scan/content_scan.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
 #include "ui/empty_list_notice.h"
@@ -18,34 +17,82 @@ const char16_t kUpdatingSuffix[] = u" - データのアップデート中...";
 }  // namespace
 
 void CtomeshelDlg::ScanContentFolder() {
-    // The list is made anew: a step at work on the old one is given up.
+    // The list is made anew: a step or a scan at work on the old one is given up.
     steps_->Drop(std::chrono::seconds(1));
     heldStep_ = HeldStep();
+    heldScan_.reset();
+    stopAfterScan_ = false;
+    // No step before the scan has landed: it sets timer 1 itself.
+    if (state_.UpdateTimerId != 0) timers_->KillTimer(state_.UpdateTimerId);
     setWindowTitle(QString::fromStdU16String(state_.BaseCaption + kUpdatingSuffix));
     state_.BookList.clear();
     list_->Rows().Clear();
-    const bool listed = ListBookFolders(ContentFolder, state_.BookList);
-    emptyNotice_ = EmptyListNotice(listed, !state_.BookList.empty(), ContentFolder);
+    emptyNotice_.clear();  // nothing to say about the folder until it is listed
     list_->viewport()->update();
-    if (!listed) {
+    // Listing thousands of folders and reading the shelves with their covers takes seconds on
+    // a cold disk: it runs off the window's thread and lands between two commands.
+    ScanRequest request;
+    request.contentFolder = ContentFolder;
+    request.shelfDataPath = state_.Paths.ShelfDataPath;
+    request.readShelves = !state_.ShelfDataWasRead && state_.ShelfList.empty();
+    scanPending_ = true;
+    steps_->StartScan(std::move(request),
+                      [this](ScanOutcome&& outcome) { OnScanOutcome(std::move(outcome)); });
+}
+
+void CtomeshelDlg::OnScanOutcome(ScanOutcome&& outcome) {
+    if (updateHolds_ > 0) {
+        heldScan_ = std::move(outcome);  // lands once the command is done
+        return;
+    }
+    LandScan(std::move(outcome));
+}
+
+void CtomeshelDlg::LandScan(ScanOutcome&& outcome) {
+    scanPending_ = false;
+    state_.BookList = std::move(outcome.books);
+    emptyNotice_ = EmptyListNotice(outcome.listed, !state_.BookList.empty(), outcome.contentFolder);
+    list_->viewport()->update();
+    if (!outcome.listed) {
         // Nothing will run: the caption must not claim an update, and no step will come to
         // take the splash away.
         setWindowTitle(QString::fromStdU16String(state_.BaseCaption));
         HideSplash();
+        // An update that was running goes on, finds the list empty and stops.
+        if (state_.UpdateTimerId != 0)
+            state_.UpdateTimerId = timers_->SetTimer(kUpdateTimer, kFirstUpdateDelayMs);
+        RefreshUpdateStatus();
         return;
     }
     SetUpdateMenu(true);
+    MergeScannedShelves(outcome);
+    state_.UpdateTimerId = timers_->SetTimer(kUpdateTimer, kFirstUpdateDelayMs);
+    if (stopAfterScan_) StopUpdate();  // the stop came while the scan was on its way
+    RefreshUpdateStatus();
+}
+
+void CtomeshelDlg::MergeScannedShelves(ScanOutcome& outcome) {
     // Read once per run: a later scan must not bring back from the file what the user has
     // changed since (every change is saved at once, so the shelves in memory are newer).
-    if (!state_.ShelfDataWasRead &&
-        LoadShelfData(state_.Paths.ShelfDataPath, state_.ShelfList, *this))
+    if (state_.ShelfDataWasRead) return;
+    if (outcome.shelvesRead && state_.ShelfList.empty()) {
+        // Read into a list of its own, which is what merging it into no shelves gives.
+        for (const ShelfRecord& shelf : outcome.shelves) AddShelfTab(shelf.name);
+        outcome.covers.AdoptInto(outcome.shelves);
+        state_.ShelfList.splice(state_.ShelfList.end(), outcome.shelves);
+        if (outcome.shelvesComplete) state_.ShelfDataWasRead = true;
+        return;
+    }
+    // Shelves are held already (an earlier read broke off): merge the file into them.
+    if (LoadShelfData(state_.Paths.ShelfDataPath, state_.ShelfList, *this))
         state_.ShelfDataWasRead = true;
-    state_.UpdateTimerId = timers_->SetTimer(kUpdateTimer, kFirstUpdateDelayMs);
 }
 
 void CtomeshelDlg::OnTimer(int id) {
     if (id != 0 && id == state_.UpdateTimerId) {
         timers_->KillTimer(state_.UpdateTimerId);
+        // A command re-armed the timer while the scan was on its way; the scan's landing sets it.
+        if (scanPending_) return;
         StartUpdateStep();
     } else if (id != 0 && id == state_.ScrollTimerId) {
         TrackScrollPosition();
@@ -108,6 +155,11 @@ void CtomeshelDlg::Hold() {
 
 void CtomeshelDlg::Release() {
     if (updateHolds_ == 0 || --updateHolds_ > 0) return;
+    if (heldScan_) {
+        ScanOutcome held = std::move(*heldScan_);
+        heldScan_.reset();
+        LandScan(std::move(held));
+    }
     if (heldStep_.events.empty() && !heldStep_.ended) return;
     HeldStep held = std::move(heldStep_);
     heldStep_ = HeldStep();
@@ -115,12 +167,14 @@ void CtomeshelDlg::Release() {
 }
 
 bool CtomeshelDlg::UpdateWorkInFlight() const {
-    return steps_->Busy() || heldStep_.ended || !heldStep_.events.empty();
+    return scanPending_ || steps_->Busy() || heldStep_.ended || !heldStep_.events.empty();
 }
 
 void CtomeshelDlg::StopUpdate() {
     // A download in flight is given up; what the step read until then still lands.
     steps_->StopNetwork();
+    // A scan on its way still lands its books and shelves, and the update stops right after.
+    stopAfterScan_ = scanPending_;
     setWindowTitle(QString::fromStdU16String(state_.BaseCaption));
     if (state_.UpdateTimerId != 0) {
         timers_->KillTimer(state_.UpdateTimerId);

@@ -184,6 +184,8 @@ struct OpenWindow {
         seams.splash = &splash;
         window = std::make_unique<CtomeshelDlg>(seams);
         window->OnInitDialog();
+        // The scan lands through the event loop and sets the first step's timer.
+        if (!WaitUntil([&] { return !UpdateWorkInFlight(*window); }, 300000)) return false;
         timers.Advance(kFirstUpdateDelayMs);
         return WaitForStep(expectedRows);
     }

@@ -125,6 +125,8 @@ TEST_F(FirstRunTest, FetchesTheNewBookAndSavesEverythingAtClose) {
     seams.splash = &splash;
     auto window = std::make_unique<CtomeshelDlg>(seams);
     window->OnInitDialog();
+    // The content folder is scanned off the window's thread.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->UpdateWorkInFlight(); }, kStepTimeLimitMs));
 
     // Started: the update runs, the shelf has its tab, no row yet.
     EXPECT_EQ(window->windowTitle().toStdU16String(), kUpdatingCaption);

@@ -107,6 +107,8 @@ protected:
         seams.steps = &steps_;
         window_ = std::make_unique<CtomeshelDlg>(seams);
         window_->OnInitDialog();
+        // The scan lands through the event loop and only then sets the first step's timer.
+        EXPECT_TRUE(WaitForLanding());
         return *window_;
     }
 

@@ -1,0 +1,72 @@
+#include "ui/folder_scan.h"
+
+#include <vector>
+
+#include "fetch/cover_cache.h"
+#include "fetch/update_engine.h"
+#include "library/shelf_data_file.h"
+#include "platform/image_library.h"
+#include "scan/content_scan.h"
+
+namespace {
+
+// Reading the shelf data file off the window's thread: no tab to add yet, and the covers are
+// decoded once the file is read, so that a stop comes between two of them.
+class CollectingSink : public ShelfLoadSink {
+public:
+    void AddShelfTab(const std::u16string&) override {}
+    ImageHandle CoverFor(const std::u16string& id) override {
+        ids.push_back(id);
+        return 0;
+    }
+    std::vector<std::u16string> ids;
+};
+
+}  // namespace
+
+ScannedCovers& ScannedCovers::operator=(ScannedCovers&& other) noexcept {
+    if (this != &other) {
+        Release();
+        covers_ = std::move(other.covers_);
+        other.covers_.clear();
+    }
+    return *this;
+}
+
+void ScannedCovers::Decode(const std::u16string& id) {
+    const auto [entry, added] = covers_.try_emplace(id, 0);
+    if (added) entry->second = DecodeCoverFile(id, u"", u"");
+}
+
+void ScannedCovers::AdoptInto(ShelfRecords& shelves) {
+    for (auto& [id, cover] : covers_) cover = AdoptCover(id, cover);
+    for (ShelfRecord& shelf : shelves) {
+        for (BookRecord& book : shelf.books) {
+            const auto found = covers_.find(book.ID);
+            if (found != covers_.end()) book.cover = found->second;
+        }
+    }
+    covers_.clear();  // the cache owns them now
+}
+
+void ScannedCovers::Release() {
+    for (const auto& [id, cover] : covers_) FreeImage(cover);
+    covers_.clear();
+}
+
+ScanOutcome RunScan(const ScanRequest& request, const StepStop& stop) {
+    ScanOutcome outcome;
+    outcome.contentFolder = request.contentFolder;
+    outcome.listed = ListBookFolders(request.contentFolder, outcome.books,
+                                     [&stop] { return stop.StopAll(); });
+    if (!outcome.listed || !request.readShelves || stop.StopAll()) return outcome;
+
+    CollectingSink sink;
+    outcome.shelvesComplete = LoadShelfData(request.shelfDataPath, outcome.shelves, sink);
+    outcome.shelvesRead = true;
+    for (const std::u16string& id : sink.ids) {
+        if (stop.StopAll()) break;
+        outcome.covers.Decode(id);
+    }
+    return outcome;
+}

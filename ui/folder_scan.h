@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "library/book_record.h"
+
+class StepStop;
+
+// The content folder scan's slow part, done off the window's thread: listing the book folders
+// with their dates, and reading the shelf data file with the covers of its books. The window's
+// thread then lands the outcome (see CtomeshelDlg::LandScan).
+
+struct ScanRequest {
+    std::u16string contentFolder;
+    std::u16string shelfDataPath;
+    // The shelf data file is to be read: it was not merged in yet and no shelf is held, so that
+    // reading it into a list of its own gives what merging it line by line would.
+    bool readShelves = false;
+};
+
+// Covers decoded for the shelves' books, by ID, held until the window's thread makes them the
+// cover cache's answers; released when the outcome is dropped instead.
+class ScannedCovers {
+public:
+    ScannedCovers() = default;
+    ScannedCovers(ScannedCovers&& other) noexcept : covers_(std::move(other.covers_)) {
+        other.covers_.clear();
+    }
+    ScannedCovers& operator=(ScannedCovers&& other) noexcept;
+    ~ScannedCovers() { Release(); }
+
+    // Decodes the cover of id unless it has one already. Any thread.
+    void Decode(const std::u16string& id);
+    // Makes each cover the cache's answer unless the cache has one (the first answer stays),
+    // and gives every book of the shelves the cache's answer. Window's thread.
+    void AdoptInto(ShelfRecords& shelves);
+
+private:
+    void Release();
+    std::unordered_map<std::u16string, ImageHandle> covers_;
+};
+
+struct ScanOutcome {
+    std::u16string contentFolder;  // the folder listed
+    bool listed = false;           // false when it could not be listed
+    BookRecords books;             // ID and downloaddate of every book folder
+    bool shelvesRead = false;      // the shelf data file was asked for and read (or not there)
+    bool shelvesComplete = false;  // ... and every shelf stored in it was seen
+    ShelfRecords shelves;          // its shelves, as merged into an empty list
+    ScannedCovers covers;          // the covers of their books
+};
+
+// Does the scan's work. Once stop says StopAll, it gives up as soon as it can; such an outcome
+// is never landed.
+ScanOutcome RunScan(const ScanRequest& request, const StepStop& stop);
