@@ -3,21 +3,34 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "fetch/book_data_file.h"
 #include "fuzz/fuzz_files.h"
 
 namespace {
 
-// The reader gives lone CRs in a comment back as read; the writer drops every CR that is not
-// part of a line break.
-std::u16string WithoutLoneCarriageReturns(const std::u16string& comment) {
-    std::u16string kept;
-    for (std::size_t i = 0; i < comment.size(); ++i) {
-        if (comment[i] == u'\r' && (i + 1 == comment.size() || comment[i + 1] != u'\n')) continue;
-        kept += comment[i];
-    }
-    return kept;
+// What a comment says apart from its line breaks and outer blanks, which the file keeps only
+// as far as its format allows: the writer drops every CR that is not part of a line break, and
+// the reader trims the value and turns each "<br>" into a line break. So a comment read from
+// any file may come back from a write with fewer CRs, without blanks that such CRs kept inside,
+// and with a "<br>" that dropped CRs had held apart turned into a line break.
+std::u16string Words(std::u16string comment) {
+    std::erase(comment, u'\r');
+    std::erase(comment, u'\n');
+    for (std::size_t at; (at = comment.find(u"<br>")) != std::u16string::npos;)
+        comment.erase(at, 4);
+    const std::size_t first = comment.find_first_not_of(u" \t");
+    if (first == std::u16string::npos) return {};
+    return comment.substr(first, comment.find_last_not_of(u" \t") - first + 1);
+}
+
+void CheckSameFields(const BookRecord& a, const BookRecord& b) {
+    FUZZ_CHECK(a.headline == b.headline);
+    FUZZ_CHECK(a.title == b.title);
+    FUZZ_CHECK(a.number == b.number);
+    FUZZ_CHECK(a.author == b.author);
+    FUZZ_CHECK(a.thumburl == b.thumburl);
 }
 
 }  // namespace
@@ -36,11 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BookRecord again;
     again.ID = id;
     ReadBookDataFile(again);
-    FUZZ_CHECK(again.headline == read.headline);
-    FUZZ_CHECK(again.title == read.title);
-    FUZZ_CHECK(again.number == read.number);
-    FUZZ_CHECK(again.author == read.author);
-    FUZZ_CHECK(again.thumburl == read.thumburl);
-    FUZZ_CHECK(again.comment == WithoutLoneCarriageReturns(read.comment));
+    CheckSameFields(again, read);
+    FUZZ_CHECK(Words(again.comment) == Words(read.comment));
+
+    // Once written, a record reads back exactly.
+    FUZZ_CHECK(WriteBookDataFile(again));
+    BookRecord third;
+    third.ID = id;
+    ReadBookDataFile(third);
+    CheckSameFields(third, again);
+    FUZZ_CHECK(third.comment == again.comment);
     return 0;
 }
