@@ -3,27 +3,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "fetch/book_data_file.h"
 #include "fuzz/fuzz_files.h"
 
 namespace {
-
-// What a comment says apart from its line breaks and outer blanks, which the file keeps only
-// as far as its format allows: the writer drops every CR that is not part of a line break, and
-// the reader trims the value and turns each "<br>" into a line break. So a comment read from
-// any file may come back from a write with fewer CRs, without blanks that such CRs kept inside,
-// and with a "<br>" that dropped CRs had held apart turned into a line break.
-std::u16string Words(std::u16string comment) {
-    std::erase(comment, u'\r');
-    std::erase(comment, u'\n');
-    for (std::size_t at; (at = comment.find(u"<br>")) != std::u16string::npos;)
-        comment.erase(at, 4);
-    const std::size_t first = comment.find_first_not_of(u" \t");
-    if (first == std::u16string::npos) return {};
-    return comment.substr(first, comment.find_last_not_of(u" \t") - first + 1);
-}
 
 void CheckSameFields(const BookRecord& a, const BookRecord& b) {
     FUZZ_CHECK(a.headline == b.headline);
@@ -50,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     again.ID = id;
     ReadBookDataFile(again);
     CheckSameFields(again, read);
-    FUZZ_CHECK(Words(again.comment) == Words(read.comment));
+    FUZZ_CHECK(CommentWords(again.comment) == CommentWords(read.comment));
 
     // Once written, a record reads back exactly.
     FUZZ_CHECK(WriteBookDataFile(again));

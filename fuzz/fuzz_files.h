@@ -41,6 +41,21 @@ inline void WriteBytes(const std::filesystem::path& path, const std::uint8_t* da
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
+// What a comment says apart from its line breaks and outer blanks, which the files keep only
+// as far as their format allows: the writers drop every CR that is not part of a line break,
+// and the readers trim each value and turn each "<br>" into a line break. So a comment read
+// from any file may come back from a write with fewer CRs, without blanks that such CRs kept
+// inside, and with a "<br>" that dropped CRs had held apart turned into a line break.
+inline std::u16string CommentWords(std::u16string comment) {
+    std::erase(comment, u'\r');
+    std::erase(comment, u'\n');
+    for (std::size_t at; (at = comment.find(u"<br>")) != std::u16string::npos;)
+        comment.erase(at, 4);
+    const std::size_t first = comment.find_first_not_of(u" \t");
+    if (first == std::u16string::npos) return {};
+    return comment.substr(first, comment.find_last_not_of(u" \t") - first + 1);
+}
+
 // Stops the run with a message libFuzzer shows beside the input.
 #define FUZZ_CHECK(condition)                                                   \
     do {                                                                        \

@@ -24,13 +24,42 @@ public:
     }
 };
 
-std::u16string WithoutLoneCarriageReturns(const std::u16string& comment) {
-    std::u16string kept;
-    for (std::size_t i = 0; i < comment.size(); ++i) {
-        if (comment[i] == u'\r' && (i + 1 == comment.size() || comment[i + 1] != u'\n')) continue;
-        kept += comment[i];
+// Every shelf, book and field of a and b alike; comments exactly, or by their words.
+void CheckSameShelves(const ShelfRecords& a, const ShelfRecords& b, bool commentsExactly) {
+    FUZZ_CHECK(a.size() == b.size());
+    auto shelf = b.begin();
+    for (const ShelfRecord& loaded : a) {
+        FUZZ_CHECK(loaded.name == shelf->name);
+        FUZZ_CHECK(loaded.scrolly == shelf->scrolly);
+        FUZZ_CHECK(loaded.books.size() == shelf->books.size());
+        auto book = shelf->books.begin();
+        for (const BookRecord& x : loaded.books) {
+            FUZZ_CHECK(x.ID == book->ID);
+            FUZZ_CHECK(x.headline == book->headline);
+            FUZZ_CHECK(x.title == book->title);
+            FUZZ_CHECK(x.number == book->number);
+            FUZZ_CHECK(x.author == book->author);
+            FUZZ_CHECK(x.downloaddate == book->downloaddate);
+            FUZZ_CHECK(x.getted == book->getted);
+            FUZZ_CHECK(x.thumburl == book->thumburl);
+            if (commentsExactly)
+                FUZZ_CHECK(x.comment == book->comment);
+            else
+                FUZZ_CHECK(CommentWords(x.comment) == CommentWords(book->comment));
+            ++book;
+        }
+        ++shelf;
     }
-    return kept;
+}
+
+ShelfRecords SavedAndLoaded(const std::u16string& path, const ShelfRecords& shelves) {
+    NoPrompter prompter;
+    FUZZ_CHECK(SaveShelfData(path, shelves, prompter));
+    ShelfRecords loaded;
+    CountingSink sink;
+    FUZZ_CHECK(LoadShelfData(path, loaded, sink));
+    FUZZ_CHECK(sink.tabs == loaded.size());
+    return loaded;
 }
 
 }  // namespace
@@ -45,31 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(LoadShelfData(path, shelves, sink));
     FUZZ_CHECK(sink.tabs == shelves.size());
 
-    NoPrompter prompter;
-    FUZZ_CHECK(SaveShelfData(path, shelves, prompter));
-    ShelfRecords again;
-    CountingSink againSink;
-    FUZZ_CHECK(LoadShelfData(path, again, againSink));
-    FUZZ_CHECK(again.size() == shelves.size());
-    auto shelf = shelves.begin();
-    for (const ShelfRecord& loaded : again) {
-        FUZZ_CHECK(loaded.name == shelf->name);
-        FUZZ_CHECK(loaded.scrolly == shelf->scrolly);
-        FUZZ_CHECK(loaded.books.size() == shelf->books.size());
-        auto book = shelf->books.begin();
-        for (const BookRecord& b : loaded.books) {
-            FUZZ_CHECK(b.ID == book->ID);
-            FUZZ_CHECK(b.headline == book->headline);
-            FUZZ_CHECK(b.title == book->title);
-            FUZZ_CHECK(b.number == book->number);
-            FUZZ_CHECK(b.author == book->author);
-            FUZZ_CHECK(b.downloaddate == book->downloaddate);
-            FUZZ_CHECK(b.getted == book->getted);
-            FUZZ_CHECK(b.thumburl == book->thumburl);
-            FUZZ_CHECK(b.comment == WithoutLoneCarriageReturns(book->comment));
-            ++book;
-        }
-        ++shelf;
-    }
+    const ShelfRecords again = SavedAndLoaded(path, shelves);
+    CheckSameShelves(again, shelves, false);
+    // Once saved, shelves load back exactly.
+    CheckSameShelves(SavedAndLoaded(path, again), again, true);
     return 0;
 }
