@@ -27,16 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FixedWindow : public WindowPlacement {
-public:
-    explicit FixedWindow(WindowRect rect) : rect_(rect) {}
-    WindowRect CurrentRect() const override { return rect_; }
-    void PlaceAndShow(const WindowRect& rect) override { rect_ = rect; }
-
-private:
-    WindowRect rect_;
-};
-
 struct SaveResult {
     bool settings = false, shelves = false, book = false;
     std::vector<std::u16string> messages;

@@ -22,16 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FixedWindow : public WindowPlacement {
-public:
-    explicit FixedWindow(WindowRect rect) : rect_(rect) {}
-    WindowRect CurrentRect() const override { return rect_; }
-    void PlaceAndShow(const WindowRect& rect) override { rect_ = rect; }
-
-private:
-    WindowRect rect_;
-};
-
 // Saves the settings, the shelf data file and the book data file of version into the
 // program folder; false when any save failed.
 bool SaveAll(const SavedVersion& version, const fs::path& programFolder) {

@@ -5,6 +5,17 @@
 #include "library/book_record.h"
 #include "library/settings_file.h"
 
+// A window that stays where it was put: what the settings save reads.
+class FixedWindow : public WindowPlacement {
+public:
+    explicit FixedWindow(WindowRect rect) : rect_(rect) {}
+    WindowRect CurrentRect() const override { return rect_; }
+    void PlaceAndShow(const WindowRect& rect) override { rect_ = rect; }
+
+private:
+    WindowRect rect_;
+};
+
 // Two different states of everything the program saves, for tests that interrupt saving:
 // a window rectangle with a content folder, a few shelves of books with long comments, and
 // one book's data. Big enough that writing the shelf data file takes a while.

@@ -28,6 +28,7 @@
 #include "ui/dialog_seams.h"
 #include "ui/threaded_step_runner.h"
 #include "ui/tomeshel_dlg.h"
+#include "tests/threading/threaded_window_fixture.h"
 
 namespace {
 
@@ -35,14 +36,7 @@ namespace fs = std::filesystem;
 using Ids = std::vector<std::u16string>;
 using Names = std::vector<std::u16string>;
 
-constexpr int kLandLimitMs = 30000;  // only a hung scan reaches it; nothing here is timed
 constexpr int kBooks = 40;
-
-class QuietSplash : public SplashView {
-public:
-    void Hide() override { ++hides; }
-    int hides = 0;
-};
 
 class RecordingSink : public ShelfLoadSink {
 public:
@@ -56,16 +50,10 @@ std::u16string IdOf(int i) {
 
 // A content folder of kBooks books and a shelf data file of three shelves, one book on two of
 // them, some books with a cover file; the window on them with its scan on a thread.
-class ScanThreadTest : public testing::Test {
+class ScanThreadTest : public ThreadedWindowTest {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("tomeshel-scan-" + std::to_string(std::random_device{}()));
-        for (const char* folder : {"data", "thumb", "content"})
-            fs::create_directories(root_ / folder);
-        OverrideProgramFolder(root_.u16string());
-        WriteBytes(root_ / "tomeshel.ini",
-                   Utf16Le(u"content-path = " + (root_ / "content").u16string() + u"\r\n"));
+        ThreadedWindowTest::SetUp();
         for (int i = 0; i < kBooks; ++i) {
             fs::create_directory(root_ / "content" / (fs::path(IdOf(i)).string() + "_EBOK"));
             if (i % 2 == 0)
@@ -89,31 +77,9 @@ protected:
         storedBytes_ = ReadBytes(root_ / "tomeshel.dat");
     }
 
-    void TearDown() override {
-        window_.reset();
-        ReleaseCoverCache();
-        OverrideProgramFolder(u"");
-        fs::remove_all(root_);
-    }
-
     std::u16string ShelfDataPath() const { return (root_ / "tomeshel.dat").u16string(); }
 
-    // Opens the window; its scan is on its way and lands once the event loop runs.
-    CtomeshelDlg& Open() {
-        DialogSeams seams;
-        seams.timers = &timers_;
-        seams.prompter = &prompter_;
-        seams.splash = &splash_;
-        seams.steps = &steps_;
-        seams.modals = &modals_;
-        window_ = std::make_unique<CtomeshelDlg>(seams);
-        window_->OnInitDialog();
-        return *window_;
-    }
-
-    bool WaitForLanding() {
-        return QTest::qWaitFor([&] { return !window_->UpdateWorkInFlight(); }, kLandLimitMs);
-    }
+    CtomeshelDlg& Open() { return OpenWindow(); }
 
     Names TabTexts() const {
         Names texts;
@@ -146,14 +112,7 @@ protected:
         return ids;
     }
 
-    fs::path root_;
     std::string storedBytes_;
-    ManualTimerService timers_;
-    ScriptedPrompter prompter_;
-    ScriptedModals modals_;
-    QuietSplash splash_;
-    ThreadedStepRunner steps_;
-    std::unique_ptr<CtomeshelDlg> window_;
 };
 
 // Everything the scan found lands at once: the books in listing order, the shelves as the

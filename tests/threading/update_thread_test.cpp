@@ -29,33 +29,19 @@
 #include "ui/threaded_step_runner.h"
 #include "ui/tomeshel_dlg.h"
 #include "ui/update_pause.h"
+#include "tests/threading/threaded_window_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Bounds for waits that only a hung step reaches; nothing here is timed.
-constexpr int kLandLimitMs = 30000;
-constexpr int kStoreLimitMs = 120000;  // the client's own limits, far above the bounds
+constexpr int kStoreLimitMs = 120000;  // the client's own limits, far above the wait bounds
 
-class QuietSplash : public SplashView {
-public:
-    void Hide() override { ++hides; }
-    int hides = 0;
-};
-
-// A program folder and content folder of their own, a local store that the client trusts,
-// and the window on them with a manual clock and its steps on a thread of their own.
-class UpdateThreadTest : public testing::Test {
+// The threaded window with a local store that the client trusts.
+class UpdateThreadTest : public ThreadedWindowTest {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("tomeshel-thread-" + std::to_string(std::random_device{}()));
-        for (const char* folder : {"data", "thumb", "content"})
-            fs::create_directories(root_ / folder);
-        OverrideProgramFolder(root_.u16string());
-        WriteBytes(root_ / "tomeshel.ini",
-                   Utf16Le(u"content-path = " + (root_ / "content").u16string() + u"\r\n"));
+        ThreadedWindowTest::SetUp();
         StoreHost = store_.Host();
         ImageHost = store_.Host();
         SetTrustedCertificateFile(store_.CaFile());
@@ -63,12 +49,9 @@ protected:
     }
 
     void TearDown() override {
-        window_.reset();
-        ReleaseCoverCache();
+        ThreadedWindowTest::TearDown();
         SetHttpsTimeoutsForTesting(0, 0, 0);
         SetTrustedCertificateFile("");
-        OverrideProgramFolder(u"");
-        fs::remove_all(root_);
     }
 
     void AddFolder(const std::u16string& id) {
@@ -100,20 +83,10 @@ protected:
     }
 
     CtomeshelDlg& Open() {
-        DialogSeams seams;
-        seams.timers = &timers_;
-        seams.prompter = &prompter_;
-        seams.splash = &splash_;
-        seams.steps = &steps_;
-        window_ = std::make_unique<CtomeshelDlg>(seams);
-        window_->OnInitDialog();
+        OpenWindow();
         // The scan lands through the event loop and only then sets the first step's timer.
         EXPECT_TRUE(WaitForLanding());
         return *window_;
-    }
-
-    bool WaitForLanding() {
-        return QTest::qWaitFor([&] { return !window_->UpdateWorkInFlight(); }, kLandLimitMs);
     }
 
     // The row IDs, top row first.
@@ -128,13 +101,7 @@ protected:
         return *FindBook(window_->State().BookList, id);
     }
 
-    fs::path root_;
     LocalStore store_;
-    ManualTimerService timers_;
-    ScriptedPrompter prompter_;
-    QuietSplash splash_;
-    ThreadedStepRunner steps_;
-    std::unique_ptr<CtomeshelDlg> window_;
 };
 
 using Ids = std::vector<std::u16string>;

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "fetch/cover_cache.h"
+#include "library/paths.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/manual_timer_service.h"
+#include "tests/support/scripted_modals.h"
+#include "tests/support/scripted_prompter.h"
+#include "ui/dialog_seams.h"
+#include "ui/threaded_step_runner.h"
+#include "ui/tomeshel_dlg.h"
+
+// Bound for waits that only hung work reaches; nothing in these tests is timed.
+constexpr int kLandLimitMs = 30000;
+
+class QuietSplash : public SplashView {
+public:
+    void Hide() override { ++hides; }
+    int hides = 0;
+};
+
+// A program folder of its own whose settings name its content/ folder, and the window on it
+// with a manual clock and the update's work (scan and steps) on a thread of its own.
+class ThreadedWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        root_ = std::filesystem::temp_directory_path() /
+                ("tomeshel-thread-" + std::to_string(std::random_device{}()));
+        for (const char* folder : {"data", "thumb", "content"})
+            std::filesystem::create_directories(root_ / folder);
+        OverrideProgramFolder(root_.u16string());
+        WriteBytes(root_ / "tomeshel.ini",
+                   Utf16Le(u"content-path = " + (root_ / "content").u16string() + u"\r\n"));
+    }
+
+    void TearDown() override {
+        window_.reset();
+        ReleaseCoverCache();
+        OverrideProgramFolder(u"");
+        std::filesystem::remove_all(root_);
+    }
+
+    // Opens the window; its scan is on its way and lands once the event loop runs.
+    CtomeshelDlg& OpenWindow() {
+        DialogSeams seams;
+        seams.timers = &timers_;
+        seams.prompter = &prompter_;
+        seams.splash = &splash_;
+        seams.steps = &steps_;
+        seams.modals = &modals_;
+        window_ = std::make_unique<CtomeshelDlg>(seams);
+        window_->OnInitDialog();
+        return *window_;
+    }
+
+    bool WaitForLanding() {
+        return QTest::qWaitFor([&] { return !window_->UpdateWorkInFlight(); }, kLandLimitMs);
+    }
+
+    std::filesystem::path root_;
+    ManualTimerService timers_;
+    ScriptedPrompter prompter_;
+    ScriptedModals modals_;
+    QuietSplash splash_;
+    ThreadedStepRunner steps_;
+    std::unique_ptr<CtomeshelDlg> window_;
+};
