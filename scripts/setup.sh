@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools
   libssl-dev openssl
+  libjpeg-dev
   libgtest-dev libgmock-dev
   fonts-ipafont-gothic
   xvfb xauth

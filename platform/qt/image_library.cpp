@@ -13,10 +13,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+
+#include "platform/qt/jpeg_size.h"
 
 namespace {
 
@@ -102,6 +105,22 @@ const QImage& DecodedAt(StoredImage& image, const QSize& size) {
     return image.decoded;
 }
 
+// The image's size as stored in the file, read from its header alone; invalid when the file
+// holds no image that can be read.
+QSize StoredSizeOf(const char* path) {
+    std::FILE* file = std::fopen(path, "rbe");
+    if (file == nullptr) return {};
+    const JpegSize jpeg = ReadJpegSize(file);
+    std::fclose(file);
+    if (jpeg.kind == JpegSize::Kind::Read) return {jpeg.width, jpeg.height};
+    if (jpeg.kind == JpegSize::Kind::Broken) return {};
+    // Any other format: the image reader finds out which; size() does not decode pixels.
+    const std::unique_ptr<QFile> other = OpenImageFile(path);
+    QImageReader reader(other.get());
+    reader.setDecideFormatFromContent(true);
+    return other && reader.canRead() ? reader.size() : QSize();
+}
+
 // Size to decode at so that source rectangle srcWidth x srcHeight lands on width x height
 // device pixels without enlarging anything: reduced images are decoded reduced, enlarged ones
 // at stored size.
@@ -121,11 +140,7 @@ ImageHandle LoadImageFile(const char* path) {
         LastLoadError = NoPath;
         return 0;
     }
-    // Only the header is read here; size() does not decode pixels.
-    const std::unique_ptr<QFile> file = OpenImageFile(path);
-    QImageReader reader(file.get());
-    reader.setDecideFormatFromContent(true);
-    const QSize size = file && reader.canRead() ? reader.size() : QSize();
+    const QSize size = StoredSizeOf(path);
     if (!size.isValid() || size.isEmpty()) {
         LastLoadError = CannotRead;
         return 0;

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "platform/image_library.h"
-#include "tests/support/jpeg_bytes.h"
 #include "test_images.h"
+#include "tests/support/jpeg_bytes.h"
 
 namespace {
 
@@ -33,6 +33,17 @@ std::string NoisyJpeg(int width, int height) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG", 90);
     return bytes.toStdString();
+}
+
+// A JPEG whose frame header comes after a 30,000-byte comment, far past the first block read.
+std::string JpegWithLongComment(int width, int height) {
+    const std::string plain = NoisyJpeg(width, height);
+    std::string comment = "\xFF\xFE";
+    const int length = 30000 + 2;
+    comment += static_cast<char>(length >> 8);
+    comment += static_cast<char>(length & 0xFF);
+    comment += std::string(30000, 'c');
+    return plain.substr(0, 2) + comment + plain.substr(2);
 }
 
 std::string PngBytes(int width, int height) {
@@ -58,6 +69,8 @@ TEST(HostileCoverTest, LoadsWhatItCanAndDrawsWithinBoundedMemory) {
         {"PNG named .jpg", PngBytes(120, 160), true, true},
         {"JPEG cut in half", good.substr(0, good.size() / 2), true, true},
         {"JPEG cut inside its header", good.substr(0, 20), false, false},
+        {"JPEG with a long comment first", JpegWithLongComment(120, 160), true, true},
+        {"JPEG start, then a web page", "\xFF\xD8<html>Service Unavailable</html>", false, false},
         {"JPEG claiming 60,000 x 60,000 pixels", JpegClaiming(60000, 60000), true, false},
         {"random bytes", std::string(4096, '\x5A'), false, false},
     };
@@ -74,6 +87,10 @@ TEST(HostileCoverTest, LoadsWhatItCanAndDrawsWithinBoundedMemory) {
         EXPECT_EQ(image != 0, c.loads);
         if (image == 0) continue;
         const ImageInfo info = GetImageInfo(image);
+        if (c.drawsPixels) {  // every picture that can be drawn here is 120 x 160
+            EXPECT_EQ(info.width, 120);
+            EXPECT_EQ(info.height, 160);
+        }
         QImage canvas(64, 90, QImage::Format_RGB32);
         canvas.fill(Qt::white);
         const QImage blank = canvas;
