@@ -131,6 +131,8 @@ RunFigures RunOnce() {
     // The first paint of the full list decodes the covers of the visible rows only.
     clock.restart();
     const QPixmap shot = window->grab();
+    // A paint may leave some covers for the next; the figure is for the whole screen.
+    while (window->List().CoversPending()) window->List().viewport()->grab();
     figures.paintMs = clock.nsecsElapsed() / 1e6;
     figures.decodedBytesAfterPaint = DecodedImageBytes();
 

@@ -46,7 +46,19 @@ CAnimeListCtrl1::CAnimeListCtrl1(QWidget* parent)
     colours.setColor(QPalette::Base, kGridColour);
     setPalette(colours);
     viewport()->setAutoFillBackground(true);
+
+    // A zero timer rather than an update from within the paint: input and timers get their
+    // turn between two paints.
+    coverFollowUp_.setSingleShot(true);
+    coverFollowUp_.setInterval(0);
+    connect(&coverFollowUp_, &QTimer::timeout, this, [this] { viewport()->update(); });
 }
+
+void CAnimeListCtrl1::SetCoverDecodeBudget(std::chrono::nanoseconds budget) {
+    delegate_->SetDecodeBudget(budget);
+}
+
+bool CAnimeListCtrl1::CoversPending() const { return delegate_->CoversPending(); }
 
 void CAnimeListCtrl1::SetNewBadge(ImageHandle badge) {
     delegate_->SetNewBadge(badge);
@@ -76,10 +88,11 @@ std::vector<int> CAnimeListCtrl1::SelectedRows() const {
     for (const QItemSelectionRange& range : selectionModel()->selection()) {
         if (!range.isValid() || range.parent().isValid()) continue;
         unsigned columns = 0;
-        for (int column = std::max(0, range.left()); column <= std::min(range.right(), columnCount - 1);
-             ++column)
+        for (int column = std::max(0, range.left());
+             column <= std::min(range.right(), columnCount - 1); ++column)
             columns |= 1u << column;
-        for (int row = std::max(0, range.top()); row <= std::min(range.bottom(), rowCount - 1); ++row)
+        for (int row = std::max(0, range.top()); row <= std::min(range.bottom(), rowCount - 1);
+             ++row)
             columnsOf[static_cast<std::size_t>(row)] |= columns;
     }
     std::vector<int> rows;
@@ -118,7 +131,9 @@ QStringList CAnimeListCtrl1::EmptyNoticeShown() const {
 }
 
 void CAnimeListCtrl1::paintEvent(QPaintEvent* event) {
+    delegate_->BeginPaint();
     QTableView::paintEvent(event);
+    if (delegate_->CoversPending()) coverFollowUp_.start();
     const QStringList lines = EmptyNoticeShown();
     if (lines.isEmpty()) return;
 

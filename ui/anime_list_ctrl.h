@@ -2,6 +2,8 @@
 
 #include <QStringList>
 #include <QTableView>
+#include <QTimer>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +38,12 @@ public:
     // Scrolls the least needed to show row whole.
     void EnsureRowVisible(int row);
 
+    // At most this much of one paint goes to decoding covers never drawn before; the others
+    // follow at the next turns of the event loop.
+    void SetCoverDecodeBudget(std::chrono::nanoseconds budget);
+    // True while covers of the rows shown are still to be drawn.
+    bool CoversPending() const;
+
     // Lines drawn centred in the list's area while it has no rows; asked at each paint, so
     // that they can depend on what the window shows. Nothing is drawn for an empty list.
     void SetEmptyNotice(std::function<QStringList()> notice);
@@ -49,4 +57,5 @@ private:
     std::function<QStringList()> emptyNotice_;
     BookListModel* model_;
     CoverRowDelegate* delegate_;
+    QTimer coverFollowUp_;  // repaints for the covers a paint left undrawn
 };

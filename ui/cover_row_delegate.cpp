@@ -1,6 +1,7 @@
 #include "ui/cover_row_delegate.h"
 
 #include <QAbstractItemView>
+#include <QElapsedTimer>
 #include <QPainter>
 
 #include "platform/image_library.h"
@@ -88,6 +89,12 @@ void CoverRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->restore();
 }
 
+void CoverRowDelegate::BeginPaint() {
+    decodeSpent_ = std::chrono::nanoseconds(0);
+    decodedThisPaint_ = 0;
+    coversPending_ = false;
+}
+
 QString CoverRowDelegate::Elided(const QPainter& painter, const QString& text, int width) const {
     // Enough for every cell of several screens; past it the cache starts again.
     constexpr qsizetype kMaxKept = 4096;
@@ -120,8 +127,21 @@ void CoverRowDelegate::PaintCover(QPainter& painter, const QRect& rowCell, const
     painter.save();
     painter.setClipRect(clip, Qt::IntersectClip);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    StretchDrawImage(painter, x, y, size.width(), size.height(), cover, 0, 0, info.width,
-                     info.height);
+    if (StretchDrawIsReady(painter, size.width(), size.height(), cover, info.width, info.height)) {
+        StretchDrawImage(painter, x, y, size.width(), size.height(), cover, 0, 0, info.width,
+                         info.height);
+    } else if (decodedThisPaint_ > 0 && decodeSpent_ >= decodeBudget_) {
+        coversPending_ = true;  // nor its badge: the next paint draws both
+        painter.restore();
+        return;
+    } else {
+        QElapsedTimer decoding;
+        decoding.start();
+        StretchDrawImage(painter, x, y, size.width(), size.height(), cover, 0, 0, info.width,
+                         info.height);
+        decodeSpent_ += std::chrono::nanoseconds(decoding.nsecsElapsed());
+        ++decodedThisPaint_;
+    }
     if (key.flag == u"1" && newBadge_ != 0)
         DrawImage(painter, x, y, kBadgeSize, kBadgeSize, newBadge_, 0, 0);
     painter.restore();

@@ -5,6 +5,7 @@
 #include <QPair>
 #include <QSize>
 #include <QStyledItemDelegate>
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -26,6 +27,15 @@ public:
 
     void SetNewBadge(ImageHandle badge) { newBadge_ = badge; }
 
+    // A cover never drawn at its size costs a file read and a decode. One paint spends at most
+    // the budget on them (and always decodes one), and leaves the others undrawn for the next
+    // paint, so that a screen of new covers never holds the window up for long.
+    void SetDecodeBudget(std::chrono::nanoseconds budget) { decodeBudget_ = budget; }
+    // Called as a paint of the list starts.
+    void BeginPaint();
+    // True when the last paint left covers undrawn.
+    bool CoversPending() const { return coversPending_; }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -39,6 +49,10 @@ private:
 
     CoverSource covers_;
     ImageHandle newBadge_ = 0;
+    std::chrono::nanoseconds decodeBudget_{std::chrono::milliseconds(8)};
+    mutable std::chrono::nanoseconds decodeSpent_{0};
+    mutable int decodedThisPaint_ = 0;
+    mutable bool coversPending_ = false;
     mutable QFont elidedFont_;
     mutable int elidedDpi_ = 0;
     mutable QHash<QPair<QString, int>, QString> elided_;

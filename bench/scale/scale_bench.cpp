@@ -115,8 +115,7 @@ int RunStartupChild(int argc, char** argv) {
     CtomeshelDlg window;
     meter.OnBeat([&] {
         if (window.List().Rows().rowCount() != books || !UpdateStopped(window)) return;
-        std::printf("%.3f %.3f %.3f\n", MonotonicMs() - spawnedAt, meter.LongestMs(),
-                    PeakRssMb());
+        std::printf("%.3f %.3f %.3f\n", MonotonicMs() - spawnedAt, meter.LongestMs(), PeakRssMb());
         std::fflush(stdout);
         std::_Exit(0);
     });
@@ -232,14 +231,13 @@ void MeasureList(CtomeshelDlg& window, const ScaleLibrary& library, int runs,
     for (int run = 0; run < runs; ++run) {
         list.ScrollToTopRow(step * (run + 1) - step / 2);
         auto start = Clock::now();
-        const QPixmap first = list.viewport()->grab();
+        PaintWholeScreen(list);
         const double firstMs = MsSince(start);
         start = Clock::now();
-        const QPixmap again = list.viewport()->grab();
+        PaintWholeScreen(list);
         const double againMs = MsSince(start);
-        const PaintFloor floor =
-            PaintFloorMs(VisibleRows(window, library.program), coverSize,
-                         list.viewport()->size(), kRowHeight, kColumnWidths);
+        const PaintFloor floor = PaintFloorMs(VisibleRows(window, library.program), coverSize,
+                                              list.viewport()->size(), kRowHeight, kColumnWidths);
         KeepBest(results.paintFirst, {firstMs, floor.firstMs});
         KeepBest(results.paintAgain, {againMs, floor.againMs});
     }
@@ -292,10 +290,11 @@ void MeasureInWindow(const ScaleLibrary& library, int runs, SizeResults& results
 // --- b: the window during a fetch from a slow store -----------------------------------------
 
 std::string ProductPage(const std::u16string& id, const std::u16string& coverAddress) {
-    return Utf8(u"<html><head><title>遅い書店の本 1 | 待田 遅 | 本</title></head><body>"
-                u"<a href='/series?ref_=series_rw_dp_labf'>遅い書店の本</a> (全3冊) の<b>1冊目</b>"
-                u"<img alt=\"[表紙]\" src=\"" +
-                coverAddress + u"\"><p>" + id + u"</p></body></html>");
+    return Utf8(
+        u"<html><head><title>遅い書店の本 1 | 待田 遅 | 本</title></head><body>"
+        u"<a href='/series?ref_=series_rw_dp_labf'>遅い書店の本</a> (全3冊) の<b>1冊目</b>"
+        u"<img alt=\"[表紙]\" src=\"" +
+        coverAddress + u"\"><p>" + id + u"</p></body></html>");
 }
 
 void MeasureFetchStall(const ScaleLibrary& library, SizeResults& results) {
@@ -304,8 +303,7 @@ void MeasureFetchStall(const ScaleLibrary& library, SizeResults& results) {
     LocalStore store;
     const std::u16string coverPath = u"/images/I/" + id + u".jpg";
     store.ServeBody("/dp/" + Utf8(id), ProductPage(id, u"https://" + store.Host() + coverPath));
-    store.ServeBody(Utf8(coverPath), JpegBytes(240, 346, QColor(200, 120, 40)), 200,
-                    "image/jpeg");
+    store.ServeBody(Utf8(coverPath), JpegBytes(240, 346, QColor(200, 120, 40)), 200, "image/jpeg");
     // A slow store: 256 bytes every 50 ms, about a second for the page and its cover.
     store.SetRecordSize(256);
     store.SetRecordDelay(std::chrono::milliseconds(50));
@@ -383,10 +381,12 @@ void PrintTable(const std::vector<SizeResults>& all) {
     row("e LoadShelfData", &SizeResults::load);
     row("f MoveToShelf of 1,000 rows", &SizeResults::move);
     row("g search keystroke", &SizeResults::search);
-    std::printf("\nfloors: a lists the content folder and reads every data file and the first "
-                "4 KB of every cover; c converts the rows' texts / decodes the visible covers "
-                "and draws them with their texts; e writes, flushes and renames / reads the same bytes. b has "
-                "no floor: the target is 100 ms. '-': not measured.\n");
+    std::printf(
+        "\nfloors: a lists the content folder and reads every data file and the first "
+        "4 KB of every cover; c converts the rows' texts / decodes the visible covers "
+        "and draws them with their texts; e writes, flushes and renames / reads the same bytes. b "
+        "has "
+        "no floor: the target is 100 ms. '-': not measured.\n");
 }
 
 std::vector<int> ParseSizes(const char* text) {
@@ -413,10 +413,14 @@ int main(int argc, char** argv) {
     int runs = 3;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--sizes" && i + 1 < argc) sizes = ParseSizes(argv[++i]);
-        else if (arg == "--root" && i + 1 < argc) root = argv[++i];
-        else if (arg == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--no-cold") cold = false;
+        if (arg == "--sizes" && i + 1 < argc)
+            sizes = ParseSizes(argv[++i]);
+        else if (arg == "--root" && i + 1 < argc)
+            root = argv[++i];
+        else if (arg == "--runs" && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--no-cold")
+            cold = false;
     }
     QApplication application(argc, argv);
 

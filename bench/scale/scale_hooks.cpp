@@ -15,7 +15,6 @@
 #include "shelves/column_sort.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/scripted_prompter.h"
-
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
 #include "ui/search_field.h"
@@ -32,13 +31,22 @@ double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+}  // namespace
+
+void PaintWholeScreen(CAnimeListCtrl1& list) {
+    list.viewport()->grab();
+    while (list.CoversPending()) list.viewport()->grab();
+}
+
+namespace {
+
 // One keystroke: the field's new text filters the list, which lays its rows out and paints
 // the screen of rows it now shows.
 double Keystroke(CtomeshelDlg& window, const QString& text) {
     const auto start = Clock::now();
     window.SearchBox().setText(text);
     window.List().TopIndex();
-    window.List().viewport()->grab();
+    PaintWholeScreen(window.List());
     return MsSince(start);
 }
 
@@ -106,8 +114,7 @@ Figure TwoClicks(CtomeshelDlg& window, SortColumn column, const BookRecords& lis
         window.List().TopIndex();  // lays the rows out
         const double ms = MsSince(start);
         double floorMs = SortFloorMs(list, column);
-        if (savedFile)
-            floorMs += SaveFloorMs(savedFile->FloorPath(), ReadBytes(savedFile->Path()));
+        if (savedFile) floorMs += SaveFloorMs(savedFile->FloorPath(), ReadBytes(savedFile->Path()));
         if (ms > slowest.ms) slowest = {ms, floorMs};
     }
     return slowest;

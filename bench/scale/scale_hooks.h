@@ -3,6 +3,7 @@
 // The figures that depend on parts of the window still being built, each in one function, so
 // that filling one in touches nothing else of the benchmark.
 
+class CAnimeListCtrl1;
 class CtomeshelDlg;
 
 // One measured figure and its floor; a figure not measured has ms < 0.
@@ -17,6 +18,10 @@ inline void KeepBest(Figure& best, const Figure& run) {
     if (run.floorMs >= 0 && (best.floorMs < 0 || run.floorMs < best.floorMs))
         best.floorMs = run.floorMs;
 }
+
+// Paints the list's screen of rows until every cover on it is drawn: one paint may leave
+// covers for the next.
+void PaintWholeScreen(CAnimeListCtrl1& list);
 
 // True while the update has work out of the window's thread that has not landed yet.
 bool UpdateWorkInFlight(CtomeshelDlg& window);

@@ -132,6 +132,16 @@ QSize DecodeSizeFor(const QSize& stored, double width, double height, int srcWid
     return {w, h};
 }
 
+// The size StretchDrawImage decodes at for this painter. On a high-density screen a pixel of
+// the window is several pixels of the device: decode for those, so that the cover stays sharp.
+QSize StretchDecodeSize(const QPainter& painter, const QSize& stored, int width, int height,
+                        int srcWidth, int srcHeight) {
+    const QTransform toDevice = painter.combinedTransform();
+    const double scaleX = std::hypot(toDevice.m11(), toDevice.m12());
+    const double scaleY = std::hypot(toDevice.m21(), toDevice.m22());
+    return DecodeSizeFor(stored, width * scaleX, height * scaleY, srcWidth, srcHeight);
+}
+
 }  // namespace
 
 ImageHandle LoadImageFile(const char* path) {
@@ -169,19 +179,24 @@ void DrawImage(QPainter& painter, int x, int y, int width, int height, ImageHand
     painter.drawImage(QPoint(x, y), pixels, QRect(srcX, srcY, width, height));
 }
 
+bool StretchDrawIsReady(const QPainter& painter, int width, int height, ImageHandle handle,
+                        int srcWidth, int srcHeight) {
+    const auto image = FindImage(handle);
+    if (!image || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return true;
+    std::lock_guard lock(image->mutex);
+    const QSize size =
+        StretchDecodeSize(painter, image->storedSize, width, height, srcWidth, srcHeight);
+    return (!image->decoded.isNull() && image->decoded.size() == size) || image->failedSize == size;
+}
+
 void StretchDrawImage(QPainter& painter, int x, int y, int width, int height, ImageHandle handle,
                       int srcX, int srcY, int srcWidth, int srcHeight) {
     const auto image = FindImage(handle);
     if (!image || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return;
     std::lock_guard lock(image->mutex);
     const QSize stored = image->storedSize;
-    // On a high-density screen a pixel of the window is several pixels of the device:
-    // decode for those, so that the cover stays sharp.
-    const QTransform toDevice = painter.combinedTransform();
-    const double scaleX = std::hypot(toDevice.m11(), toDevice.m12());
-    const double scaleY = std::hypot(toDevice.m21(), toDevice.m22());
-    const QImage& pixels = DecodedAt(
-        *image, DecodeSizeFor(stored, width * scaleX, height * scaleY, srcWidth, srcHeight));
+    const QImage& pixels =
+        DecodedAt(*image, StretchDecodeSize(painter, stored, width, height, srcWidth, srcHeight));
     if (pixels.isNull()) return;
 
     // The source rectangle in the decoded copy's pixels.

@@ -2,6 +2,9 @@
 
 #include <QFont>
 #include <QImage>
+#include <QTest>
+#include <chrono>
+#include <vector>
 
 #include "library/paths.h"
 #include "library/text.h"
@@ -56,7 +59,21 @@ protected:
         WindowTest::TearDown();
     }
 
-    QImage Render() { return list_.viewport()->grab().toImage(); }
+    // The list as it looks once every cover is drawn: a paint may leave some for the next.
+    QImage Render() {
+        QImage image = list_.viewport()->grab().toImage();
+        for (int paint = 0; paint < 20 && list_.CoversPending(); ++paint)
+            image = list_.viewport()->grab().toImage();
+        return image;
+    }
+    int RowsWithBlueCover(const QImage& image) {
+        int rows = 0;
+        for (int row = 0; row < list_.Rows().rowCount(); ++row) {
+            const QRect cell = RowRect(row);
+            if (Near(image.pixelColor(cell.left() + 20, cell.top() + 30), Qt::blue)) ++rows;
+        }
+        return rows;
+    }
     QRect RowRect(int row) { return list_.visualRect(list_.Rows().index(row, 0)); }
 
     CAnimeListCtrl1 list_;
@@ -138,6 +155,31 @@ TEST_F(RowPaintTest, OnADoubleDensityScreenRowsCoverAndBadgeScaleAndCoversStaySh
     EXPECT_EQ(badge.topLeft(), QPoint(0, 2));
     EXPECT_GE(badge.width(), 30);
     EXPECT_LE(badge.right(), 31);
+}
+
+TEST_F(RowPaintTest, NewCoversPastTheDecodeBudgetFollowAtTheNextPaintsByThemselves) {
+    const char16_t* keys[] = {u"0:0:BUDGET0001", u"0:1:BUDGET0002", u"0:0:BUDGET0003",
+                              u"0:0:BUDGET0004"};
+    std::vector<BookListModel::Row> rows;
+    for (const char16_t* key : keys) {
+        StoreCover(std::u16string(key).substr(4), {300, 450}, Qt::blue);
+        rows.push_back(KeyRow(key));
+    }
+    list_.Rows().Reset(rows);
+    // No time at all for decoding: each paint decodes one cover, the first it meets.
+    list_.SetCoverDecodeBudget(std::chrono::nanoseconds(0));
+
+    const QImage first = list_.viewport()->grab().toImage();
+    EXPECT_EQ(RowsWithBlueCover(first), 1);
+    EXPECT_TRUE(list_.CoversPending());
+    // An undrawn cover leaves its badge out too.
+    EXPECT_FALSE(Near(first.pixelColor(RowRect(1).topLeft() + QPoint(0, 1)), QColor(255, 214, 0)));
+
+    // The window asks for the next paints itself, until every cover shown is drawn.
+    list_.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list_.CoversPending(); }, 5000));
+    EXPECT_EQ(RowsWithBlueCover(list_.viewport()->grab().toImage()), 4);
+    EXPECT_FALSE(list_.CoversPending());
 }
 
 TEST_F(RowPaintTest, SelectionFillsTheRowAndTheGreyGridStays) {
