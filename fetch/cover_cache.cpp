@@ -16,7 +16,7 @@
 namespace {
 
 // Decoded covers by book ID; the first answer for an ID stands for the whole run.
-std::unordered_map<std::u16string, ImageHandle> CoverCache;
+DecodedCovers CoverCache;
 
 bool CanOpenForReading(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -88,6 +88,12 @@ ImageHandle AdoptCover(const std::u16string& id, ImageHandle cover) {
     const auto [entry, added] = CoverCache.emplace(id, cover);
     if (!added && entry->second != cover) FreeImage(cover);
     return entry->second;
+}
+
+bool AdoptAllIntoEmptyCache(DecodedCovers& covers) {
+    if (!CoverCache.empty()) return false;
+    CoverCache.swap(covers);
+    return true;
 }
 
 ImageHandle AdoptDownloadedCover(const std::u16string& id, ImageHandle cover) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "platform/image_handle.h"
 
@@ -22,6 +23,12 @@ ImageHandle DecodeCoverFile(const std::u16string& id, const std::u16string& url,
 // Makes cover the answer for id unless the cache has one already; returns the answer and
 // releases cover when it is not kept.
 ImageHandle AdoptCover(const std::u16string& id, ImageHandle cover);
+// Covers decoded off the window's thread, by ID.
+using DecodedCovers = std::unordered_map<std::u16string, ImageHandle>;
+// When the cache has no answer yet, as at start-up, makes covers its answers at once and
+// returns true: every cover stays the answer for its ID. Otherwise returns false and leaves
+// covers as they were.
+bool AdoptAllIntoEmptyCache(DecodedCovers& covers);
 // The same for a downloaded missing cover, which also takes the place of an empty answer.
 ImageHandle AdoptDownloadedCover(const std::u16string& id, ImageHandle cover);
 

@@ -38,14 +38,20 @@ void ScannedCovers::Decode(const std::u16string& id) {
     if (added) entry->second = DecodeCoverFile(id, u"", u"");
 }
 
-void ScannedCovers::AdoptInto(ShelfRecords& shelves) {
-    for (auto& [id, cover] : covers_) cover = AdoptCover(id, cover);
+void ScannedCovers::HandOut(ShelfRecords& shelves) const {
     for (ShelfRecord& shelf : shelves) {
         for (BookRecord& book : shelf.books) {
             const auto found = covers_.find(book.ID);
             if (found != covers_.end()) book.cover = found->second;
         }
     }
+}
+
+void ScannedCovers::AdoptInto(ShelfRecords& shelves) {
+    // Thousands of covers at start-up: taken over whole, the books keep what they were given.
+    if (AdoptAllIntoEmptyCache(covers_)) return;
+    for (auto& [id, cover] : covers_) cover = AdoptCover(id, cover);
+    HandOut(shelves);
     covers_.clear();  // the cache owns them now
 }
 
@@ -57,16 +63,17 @@ void ScannedCovers::Release() {
 ScanOutcome RunScan(const ScanRequest& request, const StepStop& stop) {
     ScanOutcome outcome;
     outcome.contentFolder = request.contentFolder;
-    outcome.listed = ListBookFolders(request.contentFolder, outcome.books,
-                                     [&stop] { return stop.StopAll(); });
+    outcome.listed =
+        ListBookFolders(request.contentFolder, outcome.books, [&stop] { return stop.StopAll(); });
     if (!outcome.listed || !request.readShelves || stop.StopAll()) return outcome;
 
     CollectingSink sink;
     outcome.shelvesComplete = LoadShelfData(request.shelfDataPath, outcome.shelves, sink);
     outcome.shelvesRead = true;
     for (const std::u16string& id : sink.ids) {
-        if (stop.StopAll()) break;
+        if (stop.StopAll()) return outcome;
         outcome.covers.Decode(id);
     }
+    outcome.covers.HandOut(outcome.shelves);
     return outcome;
 }

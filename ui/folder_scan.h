@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "fetch/cover_cache.h"
 #include "library/book_record.h"
 
 class StepStop;
@@ -32,13 +33,17 @@ public:
 
     // Decodes the cover of id unless it has one already. Any thread.
     void Decode(const std::u16string& id);
+    // Gives every book of the shelves its decoded cover, which is the cache's answer when
+    // the cache had none before. Any thread.
+    void HandOut(ShelfRecords& shelves) const;
     // Makes each cover the cache's answer unless the cache has one (the first answer stays),
-    // and gives every book of the shelves the cache's answer. Window's thread.
+    // and gives every book of the shelves, handed out before, the cache's answer. Window's
+    // thread.
     void AdoptInto(ShelfRecords& shelves);
 
 private:
     void Release();
-    std::unordered_map<std::u16string, ImageHandle> covers_;
+    DecodedCovers covers_;
 };
 
 struct ScanOutcome {

@@ -23,12 +23,12 @@
 #include "tests/support/manual_timer_service.h"
 #include "tests/support/scripted_modals.h"
 #include "tests/support/scripted_prompter.h"
+#include "tests/threading/threaded_window_fixture.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
 #include "ui/dialog_seams.h"
 #include "ui/threaded_step_runner.h"
 #include "ui/tomeshel_dlg.h"
-#include "tests/threading/threaded_window_fixture.h"
 
 namespace {
 
@@ -112,6 +112,32 @@ protected:
         return ids;
     }
 
+    // The shelves as the file holds them, every book with the cover cache's answer.
+    void ExpectStoredShelvesWithCacheCovers() {
+        ShelfRecords expected;
+        RecordingSink sink;
+        ASSERT_TRUE(LoadShelfData(ShelfDataPath(), expected, sink));
+        ASSERT_EQ(window_->State().ShelfList.size(), expected.size());
+        auto want = expected.begin();
+        for (const ShelfRecord& shelf : window_->State().ShelfList) {
+            EXPECT_EQ(shelf.name, want->name);
+            Ids ids, wantIds;
+            for (const BookRecord& book : shelf.books) {
+                ids.push_back(book.ID);
+                EXPECT_EQ(book.title, u"題 " + book.ID);
+                EXPECT_EQ(book.cover, LoadCover(book.ID, u"", u""));
+                const int number = std::stoi(fs::path(book.ID).string().substr(2));
+                EXPECT_EQ(book.cover != 0, number % 2 == 0) << fs::path(book.ID).string();
+            }
+            for (const BookRecord& book : want->books) wantIds.push_back(book.ID);
+            EXPECT_EQ(ids, wantIds);
+            ++want;
+        }
+        // The book on two shelves shares one cover.
+        EXPECT_EQ(FindBook(window_->State().ShelfList.front().books, IdOf(8))->cover,
+                  FindBook(std::next(window_->State().ShelfList.begin())->books, IdOf(8))->cover);
+    }
+
     std::string storedBytes_;
 };
 
@@ -133,29 +159,8 @@ TEST_F(ScanThreadTest, ScanLandsWholeOnceTheLoopRuns) {
         EXPECT_EQ(book.getted, 0);
     }
     EXPECT_EQ(TabTexts(), (Names{u"すべて", u"漫画", u"小説", u"雑誌"}));
-    ShelfRecords expected;
-    RecordingSink sink;
-    ASSERT_TRUE(LoadShelfData(ShelfDataPath(), expected, sink));
-    ASSERT_EQ(window.State().ShelfList.size(), expected.size());
-    auto want = expected.begin();
-    for (const ShelfRecord& shelf : window.State().ShelfList) {
-        EXPECT_EQ(shelf.name, want->name);
-        Ids ids, wantIds;
-        for (const BookRecord& book : shelf.books) {
-            ids.push_back(book.ID);
-            EXPECT_EQ(book.title, u"題 " + book.ID);
-            EXPECT_EQ(book.cover, LoadCover(book.ID, u"", u""));
-            const int number = std::stoi(fs::path(book.ID).string().substr(2));
-            EXPECT_EQ(book.cover != 0, number % 2 == 0) << fs::path(book.ID).string();
-        }
-        for (const BookRecord& book : want->books) wantIds.push_back(book.ID);
-        EXPECT_EQ(ids, wantIds);
-        ++want;
-    }
+    ExpectStoredShelvesWithCacheCovers();
     EXPECT_EQ(FindBook(window.State().ShelfList.front().books, IdOf(2))->cover, askedBefore);
-    // The book on two shelves shares one cover.
-    EXPECT_EQ(FindBook(window.State().ShelfList.front().books, IdOf(8))->cover,
-              FindBook(std::next(window.State().ShelfList.begin())->books, IdOf(8))->cover);
     EXPECT_TRUE(window.State().ShelfDataWasRead);
     EXPECT_FALSE(window.Menu().startUpdate->isEnabled());
     EXPECT_TRUE(window.Menu().stopUpdate->isEnabled());
@@ -163,6 +168,13 @@ TEST_F(ScanThreadTest, ScanLandsWholeOnceTheLoopRuns) {
     EXPECT_EQ(timers_.SetCount(kUpdateTimer), 1);
     EXPECT_EQ(window.List().Rows().rowCount(), 0);  // the rows come with the first step
     EXPECT_EQ(splash_.hides, 0);
+}
+
+// At start-up the cache has no answer yet: the scan's covers become its answers whole.
+TEST_F(ScanThreadTest, ScanIntoAnEmptyCoverCacheGivesEachShelfBookTheCacheAnswer) {
+    Open();
+    ASSERT_TRUE(WaitForLanding());
+    ExpectStoredShelvesWithCacheCovers();
 }
 
 // Closing while the scan is on its way gives it up: nothing lands afterwards, and the
