@@ -1,5 +1,8 @@
 #include "ui/folder_scan.h"
 
+#include <functional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "fetch/cover_cache.h"
@@ -22,6 +25,19 @@ public:
     std::vector<std::u16string> ids;
 };
 
+// Runs beside on a thread of its own while here runs on this one, and returns once both are
+// done; one after the other when no thread can be had.
+void RunBeside(const std::function<void()>& beside, const std::function<void()>& here) {
+    std::thread thread;
+    try {
+        thread = std::thread(beside);
+    } catch (const std::system_error&) {
+        beside();
+    }
+    here();
+    if (thread.joinable()) thread.join();
+}
+
 }  // namespace
 
 ScannedCovers& ScannedCovers::operator=(ScannedCovers&& other) noexcept {
@@ -36,6 +52,13 @@ ScannedCovers& ScannedCovers::operator=(ScannedCovers&& other) noexcept {
 void ScannedCovers::Decode(const std::u16string& id) {
     const auto [entry, added] = covers_.try_emplace(id, 0);
     if (added) entry->second = DecodeCoverFile(id, u"", u"");
+}
+
+void ScannedCovers::TakeFrom(ScannedCovers& other) {
+    for (auto& [id, cover] : other.covers_) {
+        if (!covers_.try_emplace(id, cover).second) FreeImage(cover);
+    }
+    other.covers_.clear();
 }
 
 void ScannedCovers::HandOut(ShelfRecords& shelves) const {
@@ -63,17 +86,35 @@ void ScannedCovers::Release() {
 ScanOutcome RunScan(const ScanRequest& request, const StepStop& stop) {
     ScanOutcome outcome;
     outcome.contentFolder = request.contentFolder;
-    outcome.listed =
-        ListBookFolders(request.contentFolder, outcome.books, [&stop] { return stop.StopAll(); });
-    if (!outcome.listed || !request.readShelves || stop.StopAll()) return outcome;
-
+    // On two cores the shelf data file is read while the folders are listed, and its books'
+    // covers are opened half on each thread.
     CollectingSink sink;
-    outcome.shelvesComplete = LoadShelfData(request.shelfDataPath, outcome.shelves, sink);
-    outcome.shelvesRead = true;
-    for (const std::u16string& id : sink.ids) {
-        if (stop.StopAll()) return outcome;
-        outcome.covers.Decode(id);
+    const auto readShelves = [&] {
+        if (!request.readShelves || stop.StopAll()) return;
+        outcome.shelvesComplete = LoadShelfData(request.shelfDataPath, outcome.shelves, sink);
+        outcome.shelvesRead = true;
+    };
+    RunBeside(readShelves, [&] {
+        outcome.listed = ListBookFolders(request.contentFolder, outcome.books,
+                                         [&stop] { return stop.StopAll(); });
+    });
+    if (!outcome.listed || !outcome.shelvesRead || stop.StopAll()) {
+        // Shelves are taken only together with the books they may hold.
+        outcome.shelvesRead = outcome.shelvesComplete = false;
+        outcome.shelves.clear();
+        return outcome;
     }
+
+    const std::vector<std::u16string>& ids = sink.ids;
+    const std::size_t half = ids.size() / 2;
+    ScannedCovers firstHalf;
+    const auto decode = [&stop](ScannedCovers& covers, auto from, auto to) {
+        for (auto id = from; id != to && !stop.StopAll(); ++id) covers.Decode(*id);
+    };
+    RunBeside([&] { decode(firstHalf, ids.begin(), ids.begin() + half); },
+              [&] { decode(outcome.covers, ids.begin() + half, ids.end()); });
+    outcome.covers.TakeFrom(firstHalf);
+    if (stop.StopAll()) return outcome;
     outcome.covers.HandOut(outcome.shelves);
     return outcome;
 }

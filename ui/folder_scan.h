@@ -33,6 +33,8 @@ public:
 
     // Decodes the cover of id unless it has one already. Any thread.
     void Decode(const std::u16string& id);
+    // Takes the covers of other for IDs without one here, and releases the others.
+    void TakeFrom(ScannedCovers& other);
     // Gives every book of the shelves its decoded cover, which is the cache's answer when
     // the cache had none before. Any thread.
     void HandOut(ShelfRecords& shelves) const;
