@@ -47,10 +47,11 @@ CAnimeListCtrl1::CAnimeListCtrl1(QWidget* parent)
     setPalette(colours);
     viewport()->setAutoFillBackground(true);
 
-    // A zero timer rather than an update from within the paint: input and timers get their
-    // turn between two paints.
+    // A timer rather than an update from within the paint: input, timers and rows landing
+    // get their turn between two paints, and a list that changes quickly (the update's
+    // parts landing at the top) is not painted twice for each change.
     coverFollowUp_.setSingleShot(true);
-    coverFollowUp_.setInterval(0);
+    coverFollowUp_.setInterval(50);
     connect(&coverFollowUp_, &QTimer::timeout, this, [this] { viewport()->update(); });
 }
 

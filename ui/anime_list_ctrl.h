@@ -39,7 +39,7 @@ public:
     void EnsureRowVisible(int row);
 
     // At most this much of one paint goes to decoding covers never drawn before; the others
-    // follow at the next turns of the event loop.
+    // follow at the next paints, 50 ms apart.
     void SetCoverDecodeBudget(std::chrono::nanoseconds budget);
     // True while covers of the rows shown are still to be drawn.
     bool CoversPending() const;
