@@ -2,6 +2,8 @@
 
 // jpeglib.h needs FILE and size_t declared before it.
 #include <jpeglib.h>
+// jerror.h after jpeglib.h: it names libjpeg's error codes.
+#include <jerror.h>
 
 #include <csetjmp>
 #include <cstddef>
@@ -21,16 +23,20 @@ struct QuietErrors {
 
 void SayNothing(j_common_ptr) {}
 
+enum class HeaderRead { Read, NotJpeg, Broken };
+
 // Kept free of C++ objects with destructors: a longjmp out of libjpeg passes over them.
-bool ReadHeader(std::FILE* file, int& width, int& height) {
+HeaderRead ReadHeader(std::FILE* file, int& width, int& height) {
     jpeg_decompress_struct info{};
     QuietErrors errors{};
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = JumpBack;
     errors.manager.output_message = SayNothing;
     if (setjmp(errors.jump) != 0) {
+        // libjpeg's test for a JPEG file is Qt's JPEG reader's: the first two bytes FF D8.
+        const bool notJpeg = errors.manager.msg_code == JERR_NO_SOI;
         jpeg_destroy_decompress(&info);
-        return false;
+        return notJpeg ? HeaderRead::NotJpeg : HeaderRead::Broken;
     }
     jpeg_create_decompress(&info);
     jpeg_stdio_src(&info, file);
@@ -38,20 +44,19 @@ bool ReadHeader(std::FILE* file, int& width, int& height) {
     width = static_cast<int>(info.image_width);
     height = static_cast<int>(info.image_height);
     jpeg_destroy_decompress(&info);
-    return read;
+    return read ? HeaderRead::Read : HeaderRead::Broken;
 }
 
 }  // namespace
 
 JpegSize ReadJpegSize(std::FILE* file) {
     JpegSize size;
-    // Qt's JPEG reader claims every file that starts with these two bytes.
-    std::rewind(file);
-    if (std::fgetc(file) != 0xFF || std::fgetc(file) != 0xD8) return size;
     std::rewind(file);
     int width = 0;
     int height = 0;
-    if (!ReadHeader(file, width, height) || width <= 0 || height <= 0) {
+    const HeaderRead header = ReadHeader(file, width, height);
+    if (header == HeaderRead::NotJpeg) return size;
+    if (header == HeaderRead::Broken || width <= 0 || height <= 0) {
         size.kind = JpegSize::Kind::Broken;
         return size;
     }
