@@ -1,12 +1,11 @@
 #include "fetch/book_data_file.h"
 
-#include <exception>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 
+#include "library/key_value_lines.h"
 #include "library/paths.h"
 #include "library/text.h"
 #include "platform/atomic_file.h"
@@ -55,21 +54,10 @@ void AssignField(BookRecord& record, const std::u16string& key, const std::u16st
 
 // Assigns the fields named by the lines of a book data file's text.
 void AssignDataText(BookRecord& record, const std::u16string& text) {
-    LineCursor = 0;
-    std::u16string line;
-    while (ReadLineFromText(line, text) != -1) {
-        if (!line.empty() && line.back() == u'\n') line.pop_back();
-        if (!line.empty() && line.back() == u'\r') line.pop_back();
-        const std::size_t equals = line.find(u'=');
-        if (!line.empty() && equals != std::u16string::npos) {
-            std::u16string key = line.substr(0, equals);
-            std::u16string value = line.substr(equals + 1);
-            TrimBlanks(key);
-            TrimBlanks(value);
-            AssignField(record, key, value);
-        }
-        line.clear();
-    }
+    KeyValueLines lines(text);
+    std::u16string key;
+    std::u16string value;
+    while (lines.Next(key, value)) AssignField(record, key, value);
 }
 
 }  // namespace
@@ -127,12 +115,14 @@ bool ReadBookDataFileIfPresent(BookRecord& record) {
     // One open serves both the test of whether the book was fetched and the reading.
     std::ifstream in(PathFromText(BookDataFilePath(record.ID)), std::ios::binary);
     if (!in) return false;
+    // A read error (a folder of that name) sets badbit and ends the reading: the book counts
+    // as fetched, with nothing to take from the file.
     std::string bytes;
-    try {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::exception&) {
-        return true;  // there but unreadable (a folder of that name): nothing to take
-    }
+    char chunk[8192];
+    do {
+        in.read(chunk, sizeof chunk);
+        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+    } while (in);
     std::u16string text;
     Utf8ToWide(bytes.c_str(), text);  // the text ends at the first zero byte
     AssignDataText(record, text);

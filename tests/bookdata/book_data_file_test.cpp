@@ -150,6 +150,8 @@ TEST_F(BookDataFileTest, ReadIfPresentTellsFetchedBooksApart) {
     PlaceDataFile(u"B0STORED00", "title = stored\r\nnumber = 7\r\n");
     PlaceDataFile(u"B0EMPTY000", "");
     fs::create_directories(DataFile(u"B0FOLDER00"));
+    // Read in more than one piece.
+    PlaceDataFile(u"B0LONG0000", "comment = " + std::string(20000, 'x') + "\r\ntitle = last\r\n");
     const struct {
         std::u16string id;
         bool present;
@@ -157,7 +159,7 @@ TEST_F(BookDataFileTest, ReadIfPresentTellsFetchedBooksApart) {
     } cases[] = {
         {u"B0STORED00", true, u"stored"},   {u"B0EMPTY000", true, u"kept"},
         {u"B0FOLDER00", true, u"kept"},     {u"B0MISSING0", false, u"kept"},
-        {u"../B0STORED00", false, u"kept"},
+        {u"../B0STORED00", false, u"kept"}, {u"B0LONG0000", true, u"last"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.id.begin(), c.id.end()));
