@@ -132,7 +132,10 @@ RunFigures RunOnce() {
     clock.restart();
     const QPixmap shot = window->grab();
     // A paint may leave some covers for the next; the figure is for the whole screen.
-    while (window->List().CoversPending()) window->List().viewport()->grab();
+    while (window->List().CoversPending()) {
+        QPixmap rest(window->List().viewport()->size());
+        window->List().viewport()->render(&rest, QPoint(), window->List().PendingCoverArea());
+    }
     figures.paintMs = clock.nsecsElapsed() / 1e6;
     figures.decodedBytesAfterPaint = DecodedImageBytes();
 

@@ -52,7 +52,8 @@ CAnimeListCtrl1::CAnimeListCtrl1(QWidget* parent)
     // parts landing at the top) is not painted twice for each change.
     coverFollowUp_.setSingleShot(true);
     coverFollowUp_.setInterval(50);
-    connect(&coverFollowUp_, &QTimer::timeout, this, [this] { viewport()->update(); });
+    // Only where covers are missing: the rest of the screen is drawn already.
+    connect(&coverFollowUp_, &QTimer::timeout, this, [this] { viewport()->update(followUpArea_); });
 }
 
 void CAnimeListCtrl1::SetCoverDecodeBudget(std::chrono::nanoseconds budget) {
@@ -60,6 +61,8 @@ void CAnimeListCtrl1::SetCoverDecodeBudget(std::chrono::nanoseconds budget) {
 }
 
 bool CAnimeListCtrl1::CoversPending() const { return delegate_->CoversPending(); }
+
+QRegion CAnimeListCtrl1::PendingCoverArea() const { return delegate_->PendingCovers(); }
 
 void CAnimeListCtrl1::SetNewBadge(ImageHandle badge) {
     delegate_->SetNewBadge(badge);
@@ -134,7 +137,12 @@ QStringList CAnimeListCtrl1::EmptyNoticeShown() const {
 void CAnimeListCtrl1::paintEvent(QPaintEvent* event) {
     delegate_->BeginPaint();
     QTableView::paintEvent(event);
-    if (delegate_->CoversPending()) coverFollowUp_.start();
+    if (delegate_->CoversPending()) {
+        // A follow-up not yet due keeps its area: that paint may not have covered it.
+        followUpArea_ = coverFollowUp_.isActive() ? followUpArea_ + delegate_->PendingCovers()
+                                                  : delegate_->PendingCovers();
+        coverFollowUp_.start();
+    }
     const QStringList lines = EmptyNoticeShown();
     if (lines.isEmpty()) return;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegion>
 #include <QStringList>
 #include <QTableView>
 #include <QTimer>
@@ -41,8 +42,9 @@ public:
     // At most this much of one paint goes to decoding covers never drawn before; the others
     // follow at the next paints, 50 ms apart.
     void SetCoverDecodeBudget(std::chrono::nanoseconds budget);
-    // True while covers of the rows shown are still to be drawn.
+    // True while covers of the rows shown are still to be drawn, and where they go.
     bool CoversPending() const;
+    QRegion PendingCoverArea() const;
 
     // Lines drawn centred in the list's area while it has no rows; asked at each paint, so
     // that they can depend on what the window shows. Nothing is drawn for an empty list.
@@ -57,5 +59,6 @@ private:
     std::function<QStringList()> emptyNotice_;
     BookListModel* model_;
     CoverRowDelegate* delegate_;
-    QTimer coverFollowUp_;  // repaints for the covers a paint left undrawn
+    QTimer coverFollowUp_;  // repaints for the covers a paint left undrawn ...
+    QRegion followUpArea_;  // ... where they go
 };

@@ -92,7 +92,7 @@ void CoverRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 void CoverRowDelegate::BeginPaint() {
     decodeSpent_ = std::chrono::nanoseconds(0);
     decodedThisPaint_ = 0;
-    coversPending_ = false;
+    pending_ = QRegion();
 }
 
 QString CoverRowDelegate::Elided(const QPainter& painter, const QString& text, int width) const {
@@ -131,7 +131,8 @@ void CoverRowDelegate::PaintCover(QPainter& painter, const QRect& rowCell, const
         StretchDrawImage(painter, x, y, size.width(), size.height(), cover, 0, 0, info.width,
                          info.height);
     } else if (decodedThisPaint_ > 0 && decodeSpent_ >= decodeBudget_) {
-        coversPending_ = true;  // nor its badge: the next paint draws both
+        // Nor its badge: the next paint draws both.
+        pending_ += QRect(x, y, size.width(), size.height()).intersected(clip);
         painter.restore();
         return;
     } else {

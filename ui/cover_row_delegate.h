@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QHash>
 #include <QPair>
+#include <QRegion>
 #include <QSize>
 #include <QStyledItemDelegate>
 #include <chrono>
@@ -34,7 +35,9 @@ public:
     // Called as a paint of the list starts.
     void BeginPaint();
     // True when the last paint left covers undrawn.
-    bool CoversPending() const { return coversPending_; }
+    bool CoversPending() const { return !pending_.isEmpty(); }
+    // Where those covers go, in the coordinates of the cells painted.
+    const QRegion& PendingCovers() const { return pending_; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -52,7 +55,7 @@ private:
     std::chrono::nanoseconds decodeBudget_{std::chrono::milliseconds(8)};
     mutable std::chrono::nanoseconds decodeSpent_{0};
     mutable int decodedThisPaint_ = 0;
-    mutable bool coversPending_ = false;
+    mutable QRegion pending_;
     mutable QFont elidedFont_;
     mutable int elidedDpi_ = 0;
     mutable QHash<QPair<QString, int>, QString> elided_;

@@ -1,5 +1,6 @@
 #include "bench/scale/scale_hooks.h"
 
+#include <QPixmap>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QWidget>
@@ -34,8 +35,11 @@ double MsSince(Clock::time_point start) {
 }  // namespace
 
 void PaintWholeScreen(CAnimeListCtrl1& list) {
-    list.viewport()->grab();
-    while (list.CoversPending()) list.viewport()->grab();
+    QPixmap screen(list.viewport()->size());
+    list.viewport()->render(&screen);
+    // As the list's own follow-ups do: only where covers are missing.
+    while (list.CoversPending())
+        list.viewport()->render(&screen, QPoint(), list.PendingCoverArea());
 }
 
 namespace {

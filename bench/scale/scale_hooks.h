@@ -19,8 +19,8 @@ inline void KeepBest(Figure& best, const Figure& run) {
         best.floorMs = run.floorMs;
 }
 
-// Paints the list's screen of rows until every cover on it is drawn: one paint may leave
-// covers for the next.
+// Paints the list's screen of rows, then what the list paints again until every cover on it is
+// drawn: one paint may leave covers for the next.
 void PaintWholeScreen(CAnimeListCtrl1& list);
 
 // True while the update has work out of the window's thread that has not landed yet.

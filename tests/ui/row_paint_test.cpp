@@ -172,6 +172,13 @@ TEST_F(RowPaintTest, NewCoversPastTheDecodeBudgetFollowAtTheNextPaintsByThemselv
     const QImage first = list_.viewport()->grab().toImage();
     EXPECT_EQ(RowsWithBlueCover(first), 1);
     EXPECT_TRUE(list_.CoversPending());
+    // The next paints need only the covers' places.
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(list_.PendingCoverArea().contains(RowRect(row).topLeft() + QPoint(20, 30)),
+                  row > 0)
+            << "row " << row;
+    }
+    EXPECT_FALSE(list_.PendingCoverArea().contains(RowRect(1).topLeft() + QPoint(100, 30)));
     // An undrawn cover leaves its badge out too.
     EXPECT_FALSE(Near(first.pixelColor(RowRect(1).topLeft() + QPoint(0, 1)), QColor(255, 214, 0)));
 
