@@ -111,10 +111,17 @@ void ReadBookDataFile(BookRecord& record) {
 }
 
 bool ReadBookDataFileIfPresent(BookRecord& record) {
-    if (!IsSafeBookId(record.ID)) return false;
+    const std::optional<std::string> bytes = ReadBookDataBytes(record.ID);
+    if (!bytes) return false;
+    AssignBookDataBytes(record, *bytes);
+    return true;
+}
+
+std::optional<std::string> ReadBookDataBytes(const std::u16string& id) {
+    if (!IsSafeBookId(id)) return std::nullopt;
     // One open serves both the test of whether the book was fetched and the reading.
-    std::ifstream in(PathFromText(BookDataFilePath(record.ID)), std::ios::binary);
-    if (!in) return false;
+    std::ifstream in(PathFromText(BookDataFilePath(id)), std::ios::binary);
+    if (!in) return std::nullopt;
     // A read error (a folder of that name) sets badbit and ends the reading: the book counts
     // as fetched, with nothing to take from the file.
     std::string bytes;
@@ -123,8 +130,11 @@ bool ReadBookDataFileIfPresent(BookRecord& record) {
         in.read(chunk, sizeof chunk);
         bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
     } while (in);
+    return bytes;
+}
+
+void AssignBookDataBytes(BookRecord& record, const std::string& bytes) {
     std::u16string text;
     Utf8ToWide(bytes.c_str(), text);  // the text ends at the first zero byte
     AssignDataText(record, text);
-    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "library/book_record.h"
@@ -30,3 +31,8 @@ void ReadBookDataFile(BookRecord& record);
 // it cannot (the book was never fetched). The same as BookDataFileExists followed by
 // ReadBookDataFile, with one open of the file.
 bool ReadBookDataFileIfPresent(BookRecord& record);
+// The same in two halves, so that the file can be read ahead of time on another thread: the
+// file's bytes (empty when it is there but cannot be read), nothing when it cannot be opened ...
+std::optional<std::string> ReadBookDataBytes(const std::u16string& id);
+// ... and the fields those bytes name, assigned to the record.
+void AssignBookDataBytes(BookRecord& record, const std::string& bytes);

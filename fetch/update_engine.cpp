@@ -135,7 +135,46 @@ void StepStop::StopEverything() {
     network_ = true;
 }
 
-std::optional<bool> RunStep(std::vector<StepBook>& plan, const Emit& emit, StepStop& stop) {
+namespace {
+
+// A record the step reads from its data file: not in memory yet, with an ID that names a file.
+bool WantsDataFile(const BookRecord& record) {
+    return record.getted != 1 && IsSafeBookId(record.ID);
+}
+
+// ReadBookDataFileIfPresent, from what was read ahead when the file is among it.
+bool TakeDataFile(BookRecord& record, const PrefetchedDataFiles* prefetched) {
+    if (prefetched != nullptr) {
+        const auto found = prefetched->find(record.ID);
+        if (found != prefetched->end()) {
+            if (!found->second) return false;
+            AssignBookDataBytes(record, *found->second);
+            return true;
+        }
+    }
+    return ReadBookDataFileIfPresent(record);
+}
+
+}  // namespace
+
+std::vector<std::u16string> DataFilesToRead(const BookRecords& books) {
+    std::vector<std::u16string> ids;
+    for (const BookRecord& record : books)
+        if (WantsDataFile(record)) ids.push_back(record.ID);
+    return ids;
+}
+
+void PrefetchDataFiles(const std::vector<std::u16string>& ids, PrefetchedDataFiles& prefetched,
+                       const StepStop& stop) {
+    prefetched.reserve(ids.size());
+    for (const std::u16string& id : ids) {
+        if (stop.StopAll()) return;
+        prefetched.try_emplace(id, ReadBookDataBytes(id));
+    }
+}
+
+std::optional<bool> RunStep(std::vector<StepBook>& plan, const Emit& emit, StepStop& stop,
+                            const PrefetchedDataFiles* prefetched) {
     StepBook* waitingBehind = nullptr;  // the failing book to try when no other waits
     const StepBook* coverDue = nullptr;
     for (StepBook& book : plan) {
@@ -150,7 +189,7 @@ std::optional<bool> RunStep(std::vector<StepBook>& plan, const Emit& emit, StepS
             if (record.coverdue == 1 && coverDue == nullptr) coverDue = &book;
             continue;
         }
-        if (ReadBookDataFileIfPresent(record)) {
+        if (TakeDataFile(record, prefetched)) {
             FinishStoredBook(book);
             // Only a book whose cover is due needs its copy after this.
             const bool due = record.coverdue == 1 && coverDue == nullptr;
@@ -178,10 +217,10 @@ std::optional<bool> RunStep(std::vector<StepBook>& plan, const Emit& emit, StepS
         if (!stop.EnterNetwork()) return std::nullopt;
         StepEvent downloaded = Event(StepEvent::Kind::CoverDownloaded, coverDue->position);
         downloaded.record.ID = coverDue->record.ID;
-        downloaded.cover = coverDue->coverKnown && coverDue->knownCover != 0
-                               ? coverDue->knownCover
-                               : DecodeCoverFile(coverDue->record.ID, coverDue->record.thumburl,
-                                                 ImageHost);
+        downloaded.cover =
+            coverDue->coverKnown && coverDue->knownCover != 0
+                ? coverDue->knownCover
+                : DecodeCoverFile(coverDue->record.ID, coverDue->record.thumburl, ImageHost);
         stop.LeaveNetwork();
         // A download given up for a command is tried again at the next step.
         if (downloaded.cover == 0 && stop.NetworkStopped()) return std::nullopt;
@@ -241,6 +280,7 @@ bool UpdateStep(BookRecords& books, UpdateView& view) {
     std::vector<StepBook> plan = PlanStep(books);
     StepLanding landing(books, view);
     StepStop never;
-    return RunStep(plan, [&](StepEvent&& event) { landing.Apply(std::move(event)); }, never)
+    return RunStep(
+               plan, [&](StepEvent&& event) { landing.Apply(std::move(event)); }, never)
         .value_or(true);
 }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "library/book_record.h"
@@ -29,9 +31,9 @@ public:
 
 // One record of the All list as the step sees it.
 struct StepBook {
-    std::size_t position = 0;  // place in the All list
-    BookRecord record;         // a copy, taken when the step was planned
-    bool coverKnown = false;   // the cover cache already answers for the ID ...
+    std::size_t position = 0;    // place in the All list
+    BookRecord record;           // a copy, taken when the step was planned
+    bool coverKnown = false;     // the cover cache already answers for the ID ...
     ImageHandle knownCover = 0;  // ... with this
 };
 
@@ -78,12 +80,25 @@ private:
 // for a cover download. Window's thread.
 std::vector<StepBook> PlanStep(const BookRecords& books);
 
-// Does the step's work over the plan and hands each outcome to emit, in order. Returns true
+// Data files read ahead of a step, by book ID: the file's bytes, or nothing when it could not
+// be opened. Read while the first step's timer runs, they spare the step most of its reading;
+// whoever may change a data file meanwhile (a command) forgets them first.
+using PrefetchedDataFiles = std::unordered_map<std::u16string, std::optional<std::string>>;
+
+// The IDs of the books whose data files the next step reads, in list order. Window's thread.
+std::vector<std::u16string> DataFilesToRead(const BookRecords& books);
+// Reads their data files in order into prefetched until stop says StopAll. Any thread.
+void PrefetchDataFiles(const std::vector<std::u16string>& ids, PrefetchedDataFiles& prefetched,
+                       const StepStop& stop);
+
+// Does the step's work over the plan and hands each outcome to emit, in order. A data file
+// found in prefetched is taken from there instead of being read again. Returns true
 // to ask for another step a minute later, false when every book has its data, and nothing
 // when it was stopped before it was done (what it emitted until then still counts).
 // Covers decoded here are not in the cover cache yet: the landing puts them there.
 std::optional<bool> RunStep(std::vector<StepBook>& plan,
-                            const std::function<void(StepEvent&&)>& emit, StepStop& stop);
+                            const std::function<void(StepEvent&&)>& emit, StepStop& stop,
+                            const PrefetchedDataFiles* prefetched = nullptr);
 
 // Puts a step's outcomes into the All list and the window. Window's thread.
 class StepLanding {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "fetch/update_engine.h"
@@ -15,12 +16,17 @@
 // step are never in flight together.
 class StepRunner {
 public:
-    using Landing = std::function<void(std::vector<StepEvent>&& events, bool ended,
-                                       std::optional<bool> more)>;
+    using Landing =
+        std::function<void(std::vector<StepEvent>&& events, bool ended, std::optional<bool> more)>;
     using ScanLanding = std::function<void(ScanOutcome&& outcome)>;
 
     virtual ~StepRunner() = default;
     virtual void Start(std::vector<StepBook> plan, Landing land) = 0;
+    // Reads the data files of ids ahead of the next step (see PrefetchDataFiles); that step's
+    // Start takes what was read by then. ForgetPrefetch, Drop and Prefetch itself forget what
+    // was read before. A runner may also read nothing ahead.
+    virtual void Prefetch(std::vector<std::u16string> /*ids*/) {}
+    virtual void ForgetPrefetch() {}
     virtual void StartScan(ScanRequest request, ScanLanding land) = 0;
     // True from Start (or StartScan) until the landing was called or the work dropped.
     virtual bool Busy() const = 0;
@@ -39,8 +45,8 @@ public:
     void Start(std::vector<StepBook> plan, Landing land) override {
         StepStop stop;
         std::vector<StepEvent> events;
-        const std::optional<bool> more =
-            RunStep(plan, [&](StepEvent&& event) { events.push_back(std::move(event)); }, stop);
+        const std::optional<bool> more = RunStep(
+            plan, [&](StepEvent&& event) { events.push_back(std::move(event)); }, stop);
         land(std::move(events), true, more);
     }
     void StartScan(ScanRequest request, ScanLanding land) override {

@@ -1,7 +1,11 @@
 #include "ui/threaded_step_runner.h"
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
+#include <system_error>
 #include <utility>
 
 #include "platform/tcp_socket.h"
@@ -11,12 +15,28 @@ namespace {
 // Outcomes go to the window in parts of this many, so that landing one part (rows made and
 // inserted) stays well under what the eye notices, even for tens of thousands of books.
 constexpr std::size_t kLandingPart = 1000;
+// Parts land one after another for at most this long in one turn of the event loop.
+constexpr std::chrono::milliseconds kLandingTurn{20};
 
 }  // namespace
 
+// Data files read ahead of the next step, on a thread of their own.
+struct ThreadedStepRunner::ReadAhead {
+    StepStop stop;
+    PrefetchedDataFiles files;  // the thread's alone until it is joined
+    std::atomic<bool> done{false};
+    std::thread thread;
+
+    void Finish() {
+        stop.StopEverything();
+        if (thread.joinable()) thread.join();
+    }
+};
+
 // What the window's thread and the step's thread share about one step.
 struct ThreadedStepRunner::Job {
-    std::vector<StepBook> plan;  // the step's thread's alone once started
+    std::vector<StepBook> plan;      // the step's thread's alone once started
+    PrefetchedDataFiles prefetched;  // ditto
     StepStop stop;
     std::mutex mutex;  // guards the fields below
     std::condition_variable ended;
@@ -25,13 +45,25 @@ struct ThreadedStepRunner::Job {
     std::optional<ScanOutcome> scanned;  // a scan's outcome, once done
     bool done = false;
     bool deliveryPosted = false;  // a Deliver is on its way to the window's thread
-    bool dropped = false;  // once set, the step's thread no longer touches the runner
+    bool dropped = false;         // once set, the step's thread no longer touches the runner
 };
+
+ThreadedStepRunner::ThreadedStepRunner(QObject* parent) : QObject(parent) {
+    // Outcomes land from a zero timer rather than straight from the step's posted call: paints
+    // and input waiting then come first, however fast the step's parts arrive.
+    deliverSoon_.setSingleShot(true);
+    deliverSoon_.setInterval(0);
+    connect(&deliverSoon_, &QTimer::timeout, this, [this] {
+        const std::shared_ptr<Job> job = job_;  // a copy: Deliver lets go of job_
+        if (job) Deliver(job);
+    });
+}
 
 ThreadedStepRunner::~ThreadedStepRunner() { Drop(std::chrono::seconds(1)); }
 
 std::shared_ptr<ThreadedStepRunner::Job> ThreadedStepRunner::NewJob() {
     if (job_) Drop(std::chrono::seconds(1));
+    deliverSoon_.stop();
     if (thread_.joinable()) thread_.join();
     job_ = std::make_shared<Job>();
     land_ = nullptr;
@@ -40,10 +72,43 @@ std::shared_ptr<ThreadedStepRunner::Job> ThreadedStepRunner::NewJob() {
 }
 
 void ThreadedStepRunner::Start(std::vector<StepBook> plan, Landing land) {
+    PrefetchedDataFiles prefetched = TakePrefetch();  // before NewJob, which would forget it
     const std::shared_ptr<Job> job = NewJob();
     job->plan = std::move(plan);
+    job->prefetched = std::move(prefetched);
     land_ = std::move(land);
     thread_ = std::thread([this, job] { Run(job); });
+}
+
+void ThreadedStepRunner::Prefetch(std::vector<std::u16string> ids) {
+    ForgetPrefetch();
+    auto readAhead = std::make_unique<ReadAhead>();
+    ReadAhead& ahead = *readAhead;
+    try {
+        ahead.thread = std::thread([&ahead, ids = std::move(ids)] {
+            PrefetchDataFiles(ids, ahead.files, ahead.stop);
+            ahead.done = true;
+        });
+    } catch (const std::system_error&) {
+        return;  // the step reads every file itself
+    }
+    readAhead_ = std::move(readAhead);
+}
+
+void ThreadedStepRunner::ForgetPrefetch() {
+    if (!readAhead_) return;
+    readAhead_->Finish();
+    readAhead_.reset();
+}
+
+bool ThreadedStepRunner::PrefetchDone() const { return readAhead_ && readAhead_->done; }
+
+PrefetchedDataFiles ThreadedStepRunner::TakePrefetch() {
+    if (!readAhead_) return {};
+    readAhead_->Finish();  // what it has read so far still holds
+    PrefetchedDataFiles files = std::move(readAhead_->files);
+    readAhead_.reset();
+    return files;
 }
 
 void ThreadedStepRunner::StartScan(ScanRequest request, ScanLanding land) {
@@ -62,7 +127,12 @@ void ThreadedStepRunner::StartScan(ScanRequest request, ScanLanding land) {
 void ThreadedStepRunner::Post(const std::shared_ptr<Job>& job) {
     if (job->dropped || job->deliveryPosted) return;
     job->deliveryPosted = true;
-    QMetaObject::invokeMethod(this, [this, job] { Deliver(job); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, job] {
+            if (job == job_) deliverSoon_.start();
+        },
+        Qt::QueuedConnection);
 }
 
 void ThreadedStepRunner::Run(const std::shared_ptr<Job>& job) {
@@ -74,7 +144,7 @@ void ThreadedStepRunner::Run(const std::shared_ptr<Job>& job) {
             job->events.push_back(std::move(event));
             if (job->events.size() >= kLandingPart) Post(job);
         },
-        job->stop);
+        job->stop, &job->prefetched);
     SetSocketCancelFlag(nullptr);
     std::lock_guard lock(job->mutex);
     job->more = more;
@@ -94,24 +164,45 @@ void ThreadedStepRunner::Deliver(const std::shared_ptr<Job>& job) {
         land(std::move(*job->scanned));
         return;
     }
-    std::vector<StepEvent> events;
-    bool done = false;
-    {
-        std::lock_guard lock(job->mutex);
-        events.swap(job->events);
-        job->deliveryPosted = false;
-        done = job->done;
-    }
-    if (!done) {
+    // Parts of at most kLandingPart land one after another until kLandingTurn is spent; what
+    // is left waits for the next turn, so that input and paints come in between. A step that
+    // ran ahead of the window (its files read ahead) thus lands in few turns, none long.
+    const auto turnStart = std::chrono::steady_clock::now();
+    for (;;) {
+        std::vector<StepEvent> events;
+        bool done = false;
+        bool rest = false;
+        {
+            std::lock_guard lock(job->mutex);
+            if (job->events.size() > kLandingPart) {
+                const auto part = job->events.begin() + kLandingPart;
+                events.assign(std::make_move_iterator(job->events.begin()),
+                              std::make_move_iterator(part));
+                job->events.erase(job->events.begin(), part);
+                rest = true;
+            } else {
+                events.swap(job->events);
+                job->deliveryPosted = false;
+                done = job->done;
+            }
+        }
+        if (done) {
+            thread_.join();
+            job_.reset();
+            const Landing land = std::move(land_);
+            land_ = nullptr;
+            land(std::move(events), true, job->more);
+            return;
+        }
         const Landing land = land_;
         land(std::move(events), false, std::nullopt);
-        return;
+        if (!rest || job != job_) return;  // all landed, or the landing dropped the step
+        if (std::chrono::steady_clock::now() - turnStart >= kLandingTurn) {
+            // Still marked as posted: the step's thread leaves the rest to this delivery.
+            deliverSoon_.start();
+            return;
+        }
     }
-    thread_.join();
-    job_.reset();
-    const Landing land = std::move(land_);
-    land_ = nullptr;
-    land(std::move(events), true, job->more);
 }
 
 void ThreadedStepRunner::StopNetwork() {
@@ -119,6 +210,8 @@ void ThreadedStepRunner::StopNetwork() {
 }
 
 bool ThreadedStepRunner::Drop(std::chrono::milliseconds limit) {
+    ForgetPrefetch();
+    deliverSoon_.stop();  // due for the job dropped, never for the next
     if (!job_) return true;
     const std::shared_ptr<Job> job = std::move(job_);
     land_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 #include <memory>
 #include <thread>
 
@@ -10,11 +11,15 @@
 // on the store never hold the window up. The landing comes through the window's event loop.
 class ThreadedStepRunner : public QObject, public StepRunner {
 public:
-    explicit ThreadedStepRunner(QObject* parent = nullptr) : QObject(parent) {}
+    explicit ThreadedStepRunner(QObject* parent = nullptr);
     // Drops the step in flight, waiting at most a second for it.
     ~ThreadedStepRunner() override;
 
     void Start(std::vector<StepBook> plan, Landing land) override;
+    void Prefetch(std::vector<std::u16string> ids) override;
+    void ForgetPrefetch() override;
+    // True once the data files asked for ahead are all read (for tests).
+    bool PrefetchDone() const;
     void StartScan(ScanRequest request, ScanLanding land) override;
     bool Busy() const override { return job_ != nullptr; }
     void StopNetwork() override;
@@ -22,6 +27,9 @@ public:
 
 private:
     struct Job;
+    struct ReadAhead;
+    // Stops the read-ahead and gives what it read; nothing without one.
+    PrefetchedDataFiles TakePrefetch();
     // Gives up the work in flight, if any, and readies a job for new work.
     std::shared_ptr<Job> NewJob();
     void Run(const std::shared_ptr<Job>& job);
@@ -30,6 +38,8 @@ private:
     // Hands what the step did so far to the landing; the last part ends the step.
     void Deliver(const std::shared_ptr<Job>& job);
 
+    QTimer deliverSoon_;  // lands the outcome of job_ so far
+    std::unique_ptr<ReadAhead> readAhead_;
     std::shared_ptr<Job> job_;
     std::thread thread_;
     Landing land_;

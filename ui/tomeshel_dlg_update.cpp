@@ -68,6 +68,8 @@ void CtomeshelDlg::LandScan(ScanOutcome&& outcome) {
     MergeScannedShelves(outcome);
     state_.UpdateTimerId = timers_->SetTimer(kUpdateTimer, kFirstUpdateDelayMs);
     if (stopAfterScan_) StopUpdate();  // the stop came while the scan was on its way
+    // The first step's reading starts while its timer runs.
+    if (state_.UpdateTimerId != 0) steps_->Prefetch(DataFilesToRead(state_.BookList));
     RefreshUpdateStatus();
 }
 
@@ -128,8 +130,7 @@ void CtomeshelDlg::OnStepOutcome(std::vector<StepEvent>&& events, bool ended,
     LandStep(std::move(events), ended, more);
 }
 
-void CtomeshelDlg::LandStep(std::vector<StepEvent>&& events, bool ended,
-                            std::optional<bool> more) {
+void CtomeshelDlg::LandStep(std::vector<StepEvent>&& events, bool ended, std::optional<bool> more) {
     // The rows of one part reach the view together.
     list_->Rows().BeginBatch();
     StepLanding landing(state_.BookList, *this);
@@ -151,6 +152,9 @@ void CtomeshelDlg::LandStep(std::vector<StepEvent>&& events, bool ended,
 void CtomeshelDlg::Hold() {
     ++updateHolds_;
     steps_->StopNetwork();
+    // A command may change a data file: the step reads it again rather than land what was
+    // read before.
+    steps_->ForgetPrefetch();
 }
 
 void CtomeshelDlg::Release() {
@@ -175,6 +179,7 @@ void CtomeshelDlg::StopUpdate() {
     steps_->StopNetwork();
     // A scan on its way still lands its books and shelves, and the update stops right after.
     stopAfterScan_ = scanPending_;
+    steps_->ForgetPrefetch();  // no step comes to take it
     setWindowTitle(QString::fromStdU16String(state_.BaseCaption));
     if (state_.UpdateTimerId != 0) {
         timers_->KillTimer(state_.UpdateTimerId);

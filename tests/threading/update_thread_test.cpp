@@ -4,10 +4,10 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
-#include <thread>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fetch/book_data_file.h"
@@ -22,6 +22,7 @@
 #include "tests/support/local_store.h"
 #include "tests/support/manual_timer_service.h"
 #include "tests/support/scripted_prompter.h"
+#include "tests/threading/threaded_window_fixture.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
 #include "ui/dialog_seams.h"
@@ -29,7 +30,6 @@
 #include "ui/threaded_step_runner.h"
 #include "ui/tomeshel_dlg.h"
 #include "ui/update_pause.h"
-#include "tests/threading/threaded_window_fixture.h"
 
 namespace {
 
@@ -74,11 +74,13 @@ protected:
     void NewBook(const std::u16string& id, const std::u16string& title) {
         AddFolder(id);
         const std::u16string cover = u"/images/I/" + id + u".jpg";
-        store_.ServeBody("/dp/" + Utf8(id),
-                         Utf8(u"<html><head><title>" + title + u" | 著者 | 本</title></head><body>"
-                              u"<a href='/s?ref_=series_rw_dp_labf'>" + title +
-                              u"</a> (全2冊) の<b>1冊目</b><img alt=\"[表紙]\" src=\"https://" +
-                              store_.Host() + cover + u"\"></body></html>"));
+        store_.ServeBody(
+            "/dp/" + Utf8(id),
+            Utf8(u"<html><head><title>" + title +
+                 u" | 著者 | 本</title></head><body>"
+                 u"<a href='/s?ref_=series_rw_dp_labf'>" +
+                 title + u"</a> (全2冊) の<b>1冊目</b><img alt=\"[表紙]\" src=\"https://" +
+                 store_.Host() + cover + u"\"></body></html>"));
         store_.ServeBody(Utf8(cover), JpegBytes(12, 16, Qt::red), 200, "image/jpeg");
     }
 
@@ -152,8 +154,8 @@ TEST_F(UpdateThreadTest, ResultsLandInOrderOnceTheLoopRuns) {
 TEST_F(UpdateThreadTest, LargeLibraryLandsInPartsInOrder) {
     constexpr int kBooks = 1200;  // two parts
     for (int i = 0; i < kBooks; ++i) {
-        const std::u16string id = u"B0" + std::u16string(8 - IntToText(i).size(), u'0') +
-                                  IntToText(i);
+        const std::u16string id =
+            u"B0" + std::u16string(8 - IntToText(i).size(), u'0') + IntToText(i);
         AddFolder(id);
         // Written plainly: the program's own writer flushes each file to the disk.
         fs::create_directory(root_ / "data" / fs::path(id));
@@ -171,9 +173,52 @@ TEST_F(UpdateThreadTest, LargeLibraryLandsInPartsInOrder) {
     // which a loaded machine changes; the order they end up in does not.
     EXPECT_FALSE(rowCounts.empty());
     Ids expected;
-    for (const BookRecord& record : window.State().BookList) expected.insert(expected.begin(), record.ID);
+    for (const BookRecord& record : window.State().BookList)
+        expected.insert(expected.begin(), record.ID);
     EXPECT_EQ(Rows(), expected);
     EXPECT_EQ(window.State().UpdateTimerId, 0);  // nothing left: stopped after the last part
+}
+
+// The first step's data files are read ahead while its timer runs; what was read lands as if
+// the step had read it: the stored books with their data, the book never fetched fetched.
+TEST_F(UpdateThreadTest, FilesReadAheadLandAsTheStepWouldReadThem) {
+    StoreBook(u"B0000000A1", u"棚の本 一");
+    StoreBook(u"B0000000A2", u"棚の本 二");
+    NewBook(u"B0000000N1", u"新しい本");
+    CtomeshelDlg& window = Open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps_.PrefetchDone(); }, kLandLimitMs));
+
+    timers_.Advance(kFirstUpdateDelayMs);
+    ASSERT_TRUE(WaitForLanding());
+    timers_.Advance(kUpdateIntervalMs);  // the books behind the fetched one, if any
+    ASSERT_TRUE(WaitForLanding());
+    EXPECT_EQ(Record(u"B0000000A1").title, u"棚の本 一");
+    EXPECT_EQ(Record(u"B0000000A2").title, u"棚の本 二");
+    EXPECT_EQ(Record(u"B0000000N1").title, u"新しい本");
+    for (const BookRecord& record : window.State().BookList) EXPECT_EQ(record.getted, 1);
+    EXPECT_EQ(Record(u"B0000000N1").isnew, 1);
+    EXPECT_EQ(Record(u"B0000000A1").isnew, 0);
+    EXPECT_EQ(store_.RequestCount(), 2);  // the page and the cover of the new book
+}
+
+// A command after the read-ahead may have changed a data file (data entered by hand, a
+// re-fetch): the step lands the file as the command left it, not what was read before.
+TEST_F(UpdateThreadTest, CommandAfterTheReadAheadHasTheStepReadTheFilesAgain) {
+    StoreBook(u"B0000000A1", u"前の題");
+    StoreBook(u"B0000000A2", u"そのままの題");
+    CtomeshelDlg& window = Open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps_.PrefetchDone(); }, kLandLimitMs));
+    {
+        const UpdatePause command(window.State(), window.Timers());
+        BookRecord changed;
+        changed.ID = u"B0000000A1";
+        changed.title = u"書き直した題";
+        ASSERT_TRUE(WriteBookDataFile(changed));
+    }
+    timers_.Advance(kUpdateIntervalMs);  // the command set timer 1 again
+    ASSERT_TRUE(WaitForLanding());
+    EXPECT_EQ(Record(u"B0000000A1").title, u"書き直した題");
+    EXPECT_EQ(Record(u"B0000000A2").title, u"そのままの題");
 }
 
 // A command while the page is on its way: the download is given up at once, nothing lands
@@ -242,9 +287,8 @@ TEST_F(UpdateThreadTest, DroppedStepLetsGoOfAStalledStore) {
     books.emplace_back().ID = u"B0000000N1";
     ThreadedStepRunner runner;
     bool landed = false;
-    runner.Start(PlanStep(books), [&](std::vector<StepEvent>&&, bool, std::optional<bool>) {
-        landed = true;
-    });
+    runner.Start(PlanStep(books),
+                 [&](std::vector<StepEvent>&&, bool, std::optional<bool>) { landed = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return store_.RequestCount() == 1; }, kLandLimitMs));
 
     EXPECT_TRUE(runner.Drop(std::chrono::milliseconds(kLandLimitMs)));
