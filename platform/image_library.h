@@ -25,10 +25,10 @@ void DrawImage(QPainter& painter, int x, int y, int width, int height, ImageHand
 // Scales the source rectangle of the image into the destination rectangle.
 void StretchDrawImage(QPainter& painter, int x, int y, int width, int height, ImageHandle image,
                       int srcX, int srcY, int srcWidth, int srcHeight);
-// True when StretchDrawImage with the same painter and sizes would draw without reading the
-// file: the pixels are decoded at that size already, or are known not to decode.
-bool StretchDrawIsReady(const QPainter& painter, int width, int height, ImageHandle image,
-                        int srcWidth, int srcHeight);
+// The same, but from pixels decoded at that size already: false, drawing nothing, when the
+// file would have to be read first. An image known not to decode counts as drawn.
+bool StretchDrawIfDecoded(QPainter& painter, int x, int y, int width, int height, ImageHandle image,
+                          int srcX, int srcY, int srcWidth, int srcHeight);
 // Releases the image; 0 is accepted.
 void FreeImage(ImageHandle image);
 

@@ -127,15 +127,14 @@ void CoverRowDelegate::PaintCover(QPainter& painter, const QRect& rowCell, const
     painter.save();
     painter.setClipRect(clip, Qt::IntersectClip);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (StretchDrawIsReady(painter, size.width(), size.height(), cover, info.width, info.height)) {
-        StretchDrawImage(painter, x, y, size.width(), size.height(), cover, 0, 0, info.width,
-                         info.height);
-    } else if (decodedThisPaint_ > 0 && decodeSpent_ >= decodeBudget_) {
-        // Nor its badge: the next paint draws both.
-        pending_ += QRect(x, y, size.width(), size.height()).intersected(clip);
-        painter.restore();
-        return;
-    } else {
+    if (!StretchDrawIfDecoded(painter, x, y, size.width(), size.height(), cover, 0, 0, info.width,
+                              info.height)) {
+        if (decodedThisPaint_ > 0 && decodeSpent_ >= decodeBudget_) {
+            // Nor its badge: the next paint draws both.
+            pending_ += QRect(x, y, size.width(), size.height()).intersected(clip);
+            painter.restore();
+            return;
+        }
         QElapsedTimer decoding;
         decoding.start();
         StretchDrawImage(painter, x, y, size.width(), size.height(), cover, 0, 0, info.width,

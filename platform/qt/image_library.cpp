@@ -179,25 +179,21 @@ void DrawImage(QPainter& painter, int x, int y, int width, int height, ImageHand
     painter.drawImage(QPoint(x, y), pixels, QRect(srcX, srcY, width, height));
 }
 
-bool StretchDrawIsReady(const QPainter& painter, int width, int height, ImageHandle handle,
-                        int srcWidth, int srcHeight) {
+namespace {
+
+// StretchDrawImage's work; with mayDecode false it draws only from pixels decoded already and
+// returns false when it would have had to read the file.
+bool StretchDraw(QPainter& painter, int x, int y, int width, int height, ImageHandle handle,
+                 int srcX, int srcY, int srcWidth, int srcHeight, bool mayDecode) {
     const auto image = FindImage(handle);
     if (!image || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return true;
     std::lock_guard lock(image->mutex);
-    const QSize size =
-        StretchDecodeSize(painter, image->storedSize, width, height, srcWidth, srcHeight);
-    return (!image->decoded.isNull() && image->decoded.size() == size) || image->failedSize == size;
-}
-
-void StretchDrawImage(QPainter& painter, int x, int y, int width, int height, ImageHandle handle,
-                      int srcX, int srcY, int srcWidth, int srcHeight) {
-    const auto image = FindImage(handle);
-    if (!image || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return;
-    std::lock_guard lock(image->mutex);
     const QSize stored = image->storedSize;
-    const QImage& pixels =
-        DecodedAt(*image, StretchDecodeSize(painter, stored, width, height, srcWidth, srcHeight));
-    if (pixels.isNull()) return;
+    const QSize size = StretchDecodeSize(painter, stored, width, height, srcWidth, srcHeight);
+    const bool decoded = !image->decoded.isNull() && image->decoded.size() == size;
+    if (!mayDecode && !decoded && image->failedSize != size) return false;
+    const QImage& pixels = DecodedAt(*image, size);
+    if (pixels.isNull()) return true;
 
     // The source rectangle in the decoded copy's pixels.
     const double sx = static_cast<double>(pixels.width()) / stored.width();
@@ -209,6 +205,20 @@ void StretchDrawImage(QPainter& painter, int x, int y, int width, int height, Im
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(QRectF(x, y, width, height), pixels, source);
     painter.restore();
+    return true;
+}
+
+}  // namespace
+
+void StretchDrawImage(QPainter& painter, int x, int y, int width, int height, ImageHandle handle,
+                      int srcX, int srcY, int srcWidth, int srcHeight) {
+    StretchDraw(painter, x, y, width, height, handle, srcX, srcY, srcWidth, srcHeight, true);
+}
+
+bool StretchDrawIfDecoded(QPainter& painter, int x, int y, int width, int height,
+                          ImageHandle handle, int srcX, int srcY, int srcWidth, int srcHeight) {
+    return StretchDraw(painter, x, y, width, height, handle, srcX, srcY, srcWidth, srcHeight,
+                       false);
 }
 
 void FreeImage(ImageHandle handle) {

@@ -51,7 +51,6 @@ HeaderRead ReadHeader(std::FILE* file, int& width, int& height) {
 
 JpegSize ReadJpegSize(std::FILE* file) {
     JpegSize size;
-    std::rewind(file);
     int width = 0;
     int height = 0;
     const HeaderRead header = ReadHeader(file, width, height);

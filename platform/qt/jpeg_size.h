@@ -17,5 +17,5 @@ struct JpegSize {
     int height = 0;
 };
 
-// Reads the file from its start; its position is left anywhere.
+// Reads the file from its current position (a file just opened); the position is left anywhere.
 JpegSize ReadJpegSize(std::FILE* file);
