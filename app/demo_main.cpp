@@ -7,6 +7,7 @@
 //   image-host = localhost:<port>
 //   ca-file = <PEM file of the local store's authority>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -17,6 +18,7 @@
 #include "library/paths.h"
 #include "library/text.h"
 #include "ui/tomeshel_app.h"
+#include "ui/worker_threads.h"
 
 namespace {
 
@@ -55,5 +57,5 @@ int main(int argc, char** argv) {
     StoreHost = values[u"store-host"];
     ImageHost = values[u"image-host"];
     SetTrustedCertificateFile(WideToAnsi(values[u"ca-file"]));
-    return RunTomeshel(argc, argv);
+    return FinishProcess(RunTomeshel(argc, argv), std::chrono::seconds(1));
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "fetch/data_file_hold.h"
 #include "library/key_value_lines.h"
 #include "library/paths.h"
 #include "library/text.h"
@@ -97,6 +98,12 @@ bool BookDataFileExists(const std::u16string& id) {
     return static_cast<bool>(in);
 }
 
+bool BookDataFileFound(const std::u16string& id) {
+    if (!IsSafeBookId(id)) return false;
+    std::error_code error;
+    return std::filesystem::exists(PathFromText(BookDataFilePath(id)), error);
+}
+
 bool WriteBookDataFile(const BookRecord& record) {
     if (!IsSafeBookId(record.ID)) return false;
     std::string bytes;
@@ -119,6 +126,7 @@ bool ReadBookDataFileIfPresent(BookRecord& record) {
 
 std::optional<std::string> ReadBookDataBytes(const std::u16string& id) {
     if (!IsSafeBookId(id)) return std::nullopt;
+    WaitWhileDataFileHeld(id);
     // One open serves both the test of whether the book was fetched and the reading.
     std::ifstream in(PathFromText(BookDataFilePath(id)), std::ios::binary);
     if (!in) return std::nullopt;

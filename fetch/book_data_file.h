@@ -20,6 +20,9 @@ void CreateBookFolder(const std::u16string& id);
 
 // True when the book's data file can be opened for reading (the book was fetched).
 bool BookDataFileExists(const std::u16string& id);
+// True when something is at the book's data file path: looked up, never opened, so that
+// thousands are quick to tell.
+bool BookDataFileFound(const std::u16string& id);
 
 // Writes the seven lines of the book data file, replacing it atomically; false on failure.
 bool WriteBookDataFile(const BookRecord& record);

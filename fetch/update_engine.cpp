@@ -71,6 +71,11 @@ FetchResult FetchBook(StepBook& book, const Emit& emit, const StepStop& stop) {
 
     WriteFetchedBookDataFile(record);  // takes over a comment kept through a restart
     record.cover = CoverFor(book, record.thumburl, ImageHost);
+    // A cover download given up for a command is due again, as a stored book's missing
+    // cover is.
+    if (record.cover == 0 && stop.NetworkStopped() && !record.thumburl.empty() &&
+        !CoverFileExists(record.ID))
+        record.coverdue = 1;
     record.isnew = 1;
     record.getted = 1;
     StepEvent fetched = Event(StepEvent::Kind::BookFetched, book.position);
@@ -164,13 +169,11 @@ std::vector<std::u16string> DataFilesToRead(const BookRecords& books) {
     return ids;
 }
 
-void PrefetchDataFiles(const std::vector<std::u16string>& ids, PrefetchedDataFiles& prefetched,
-                       const StepStop& stop) {
-    prefetched.reserve(ids.size());
-    for (const std::u16string& id : ids) {
-        if (stop.StopAll()) return;
-        prefetched.try_emplace(id, ReadBookDataBytes(id));
-    }
+void PrefetchDataFiles(
+    const std::vector<std::u16string>& ids,
+    const std::function<bool(const std::u16string& id, std::optional<std::string>&& bytes)>& keep) {
+    for (const std::u16string& id : ids)
+        if (!keep(id, ReadBookDataBytes(id))) return;
 }
 
 std::optional<bool> RunStep(std::vector<StepBook>& plan, const Emit& emit, StepStop& stop,
@@ -231,7 +234,17 @@ std::optional<bool> RunStep(std::vector<StepBook>& plan, const Emit& emit, StepS
     return false;
 }
 
-BookRecord* StepLanding::Find(std::size_t position, const std::u16string& id) {
+namespace {
+
+// The record an outcome is meant for when the book has several: a load, a fetch or a failed
+// fetch is for a record without data, a downloaded cover for one still waiting for it.
+bool Awaits(StepEvent::Kind kind, const BookRecord& record) {
+    return kind == StepEvent::Kind::CoverDownloaded ? record.coverdue == 1 : record.getted != 1;
+}
+
+}  // namespace
+
+BookRecord* StepLanding::AtPosition(std::size_t position) {
     if (position < cursorPosition_) {
         cursor_ = books_.begin();
         cursorPosition_ = 0;
@@ -240,8 +253,23 @@ BookRecord* StepLanding::Find(std::size_t position, const std::u16string& id) {
         ++cursor_;
         ++cursorPosition_;
     }
-    if (cursor_ == books_.end() || cursor_->ID != id) return nullptr;
-    return &*cursor_;
+    return cursor_ == books_.end() ? nullptr : &*cursor_;
+}
+
+BookRecord* StepLanding::Find(const StepEvent& event) {
+    const std::u16string& id = event.record.ID;
+    if (!byId_) {
+        BookRecord* record = AtPosition(event.position);
+        if (record != nullptr && record->ID == id && Awaits(event.kind, *record)) return record;
+        byId_.emplace();
+        byId_->reserve(books_.size());
+        for (BookRecord& book : books_) byId_->emplace(book.ID, &book);
+    }
+    const auto [first, last] = byId_->equal_range(id);
+    if (first == last) return nullptr;
+    for (auto found = first; found != last; ++found)
+        if (Awaits(event.kind, *found->second)) return found->second;
+    return first->second;
 }
 
 void StepLanding::Apply(StepEvent&& event) {
@@ -256,16 +284,20 @@ void StepLanding::Apply(StepEvent&& event) {
         event.record.cover = AdoptCover(event.record.ID, event.record.cover);
     if (event.kind == Kind::CoverDownloaded)
         event.cover = AdoptDownloadedCover(event.record.ID, event.cover);
-    BookRecord* record = Find(event.position, event.record.ID);
+    BookRecord* record = Find(event);
     if (record == nullptr) return;  // the list was rebuilt meanwhile
     switch (event.kind) {
         case Kind::StoredBookLoaded:
         case Kind::BookFetched:
+            // Data in memory already came from a command after the step read the file: the
+            // command's change is the newer one, and the book has its row.
+            if (record->getted == 1) break;
             *record = std::move(event.record);
             if (view_.SelectedTab() == 0) view_.InsertBookRow(*record);
             break;
         case Kind::FetchFailed:
             ++record->fetchfailures;
+            record->stored = 0;  // whatever the scan saw, there was no data file to load
             break;
         case Kind::CoverDownloaded:
             record->cover = event.cover;

@@ -87,9 +87,11 @@ using PrefetchedDataFiles = std::unordered_map<std::u16string, std::optional<std
 
 // The IDs of the books whose data files the next step reads, in list order. Window's thread.
 std::vector<std::u16string> DataFilesToRead(const BookRecords& books);
-// Reads their data files in order into prefetched until stop says StopAll. Any thread.
-void PrefetchDataFiles(const std::vector<std::u16string>& ids, PrefetchedDataFiles& prefetched,
-                       const StepStop& stop);
+// Reads their data files in order and hands each to keep, which says whether to go on. Any
+// thread.
+void PrefetchDataFiles(
+    const std::vector<std::u16string>& ids,
+    const std::function<bool(const std::u16string& id, std::optional<std::string>&& bytes)>& keep);
 
 // Does the step's work over the plan and hands each outcome to emit, in order. A data file
 // found in prefetched is taken from there instead of being read again. Returns true
@@ -100,20 +102,31 @@ std::optional<bool> RunStep(std::vector<StepBook>& plan,
                             const std::function<void(StepEvent&&)>& emit, StepStop& stop,
                             const PrefetchedDataFiles* prefetched = nullptr);
 
-// Puts a step's outcomes into the All list and the window. Window's thread.
+// Puts a step's outcomes into the All list and the window, one landing for all the parts
+// of a step. Window's thread.
+//
+// Each outcome names its record by the position it had when the step was planned. A sort of
+// the All tab between two parts moves the records: from the first outcome whose position no
+// longer holds its book on, records are found by ID, through an index built once. A book
+// whose records all got their data meanwhile from a command (data entered by hand, a
+// re-fetch) keeps the command's data: the step read its file before.
 class StepLanding {
 public:
     StepLanding(BookRecords& books, UpdateView& view) : books_(books), view_(view) {}
     void Apply(StepEvent&& event);
 
 private:
-    // The record at position whose ID is id; nullptr when the list changed meanwhile.
-    BookRecord* Find(std::size_t position, const std::u16string& id);
+    // The record the event is for; nullptr when the list holds the book no more.
+    BookRecord* Find(const StepEvent& event);
+    BookRecord* AtPosition(std::size_t position);
 
     BookRecords& books_;
     UpdateView& view_;
     BookRecords::iterator cursor_ = books_.begin();
     std::size_t cursorPosition_ = 0;
+    // Built at the first outcome whose position does not hold its book. The records stay in
+    // their nodes while the list is sorted, so the index stays good for the step.
+    std::optional<std::unordered_multimap<std::u16string, BookRecord*>> byId_;
 };
 
 // One step of the background update over the All list, done at once on the calling thread:

@@ -22,6 +22,7 @@ struct BookRecord {
     // Kept by the background update for this run only.
     std::int32_t fetchfailures = 0;  // failed fetches of the page in a row
     std::int32_t coverdue = 0;       // 1 while the missing cover file awaits one more download
+    std::int32_t stored = 0;         // 1 when the scan found the book's data file: no fetch due
 };
 
 // Linked lists: appending or removing leaves references to other elements valid.

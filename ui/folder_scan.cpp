@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "fetch/book_data_file.h"
 #include "fetch/cover_cache.h"
 #include "fetch/update_engine.h"
 #include "library/shelf_data_file.h"
@@ -36,6 +37,15 @@ void RunBeside(const std::function<void()>& beside, const std::function<void()>&
     }
     here();
     if (thread.joinable()) thread.join();
+}
+
+// Marks the books fetched in an earlier run, which the update's estimate of the time left
+// does not count: a file lookup each, no reading.
+void MarkStoredBooks(BookRecords& books, const StepStop& stop) {
+    for (BookRecord& book : books) {
+        if (stop.StopAll()) return;
+        book.stored = BookDataFileFound(book.ID) ? 1 : 0;
+    }
 }
 
 }  // namespace
@@ -97,6 +107,7 @@ ScanOutcome RunScan(const ScanRequest& request, const StepStop& stop) {
     RunBeside(readShelves, [&] {
         outcome.listed = ListBookFolders(request.contentFolder, outcome.books,
                                          [&stop] { return stop.StopAll(); });
+        if (outcome.listed) MarkStoredBooks(outcome.books, stop);
     });
     if (!outcome.listed || !outcome.shelvesRead || stop.StopAll()) {
         // Shelves are taken only together with the books they may hold.

@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "platform/tcp_socket.h"
+#include "ui/wait_cursor.h"
+#include "ui/worker_threads.h"
 
 namespace {
 
@@ -20,17 +22,13 @@ constexpr std::chrono::milliseconds kLandingTurn{20};
 
 }  // namespace
 
-// Data files read ahead of the next step, on a thread of their own.
+// Data files read ahead of the next step, by a worker that holds its own share: the window
+// takes or forgets what was read without waiting for a read under way, which may hang.
 struct ThreadedStepRunner::ReadAhead {
-    StepStop stop;
-    PrefetchedDataFiles files;  // the thread's alone until it is joined
-    std::atomic<bool> done{false};
-    std::thread thread;
-
-    void Finish() {
-        stop.StopEverything();
-        if (thread.joinable()) thread.join();
-    }
+    std::mutex mutex;  // guards the fields below
+    PrefetchedDataFiles files;
+    bool letGo = false;  // taken or forgotten: the worker stops at its next file
+    bool done = false;
 };
 
 // What the window's thread and the step's thread share about one step.
@@ -64,7 +62,6 @@ ThreadedStepRunner::~ThreadedStepRunner() { Drop(std::chrono::seconds(1)); }
 std::shared_ptr<ThreadedStepRunner::Job> ThreadedStepRunner::NewJob() {
     if (job_) Drop(std::chrono::seconds(1));
     deliverSoon_.stop();
-    if (thread_.joinable()) thread_.join();
     job_ = std::make_shared<Job>();
     land_ = nullptr;
     scanLand_ = nullptr;
@@ -77,36 +74,48 @@ void ThreadedStepRunner::Start(std::vector<StepBook> plan, Landing land) {
     job->plan = std::move(plan);
     job->prefetched = std::move(prefetched);
     land_ = std::move(land);
-    thread_ = std::thread([this, job] { Run(job); });
+    StartWorker([this, job] { Run(job); });
 }
 
 void ThreadedStepRunner::Prefetch(std::vector<std::u16string> ids) {
     ForgetPrefetch();
-    auto readAhead = std::make_unique<ReadAhead>();
-    ReadAhead& ahead = *readAhead;
+    auto ahead = std::make_shared<ReadAhead>();
+    ahead->files.reserve(ids.size());
     try {
-        ahead.thread = std::thread([&ahead, ids = std::move(ids)] {
-            PrefetchDataFiles(ids, ahead.files, ahead.stop);
-            ahead.done = true;
+        StartWorker([ahead, ids = std::move(ids)] {
+            const auto keep = [&](const std::u16string& id, std::optional<std::string>&& bytes) {
+                std::lock_guard lock(ahead->mutex);
+                if (ahead->letGo) return false;
+                ahead->files.try_emplace(id, std::move(bytes));
+                return true;
+            };
+            PrefetchDataFiles(ids, keep);
+            std::lock_guard lock(ahead->mutex);
+            ahead->done = true;
         });
     } catch (const std::system_error&) {
         return;  // the step reads every file itself
     }
-    readAhead_ = std::move(readAhead);
+    readAhead_ = std::move(ahead);
 }
 
-void ThreadedStepRunner::ForgetPrefetch() {
-    if (!readAhead_) return;
-    readAhead_->Finish();
-    readAhead_.reset();
-}
+void ThreadedStepRunner::ForgetPrefetch() { TakePrefetch(); }
 
-bool ThreadedStepRunner::PrefetchDone() const { return readAhead_ && readAhead_->done; }
+bool ThreadedStepRunner::PrefetchDone() const {
+    if (!readAhead_) return false;
+    std::lock_guard lock(readAhead_->mutex);
+    return readAhead_->done;
+}
 
 PrefetchedDataFiles ThreadedStepRunner::TakePrefetch() {
     if (!readAhead_) return {};
-    readAhead_->Finish();  // what it has read so far still holds
-    PrefetchedDataFiles files = std::move(readAhead_->files);
+    PrefetchedDataFiles files;
+    {
+        // What it has read so far still holds; a read under way is left to end by itself.
+        std::lock_guard lock(readAhead_->mutex);
+        readAhead_->letGo = true;
+        files.swap(readAhead_->files);
+    }
     readAhead_.reset();
     return files;
 }
@@ -114,7 +123,7 @@ PrefetchedDataFiles ThreadedStepRunner::TakePrefetch() {
 void ThreadedStepRunner::StartScan(ScanRequest request, ScanLanding land) {
     const std::shared_ptr<Job> job = NewJob();
     scanLand_ = std::move(land);
-    thread_ = std::thread([this, job, request = std::move(request)] {
+    StartWorker([this, job, request = std::move(request)] {
         ScanOutcome outcome = RunScan(request, job->stop);
         std::lock_guard lock(job->mutex);
         job->scanned = std::move(outcome);
@@ -156,8 +165,7 @@ void ThreadedStepRunner::Run(const std::shared_ptr<Job>& job) {
 void ThreadedStepRunner::Deliver(const std::shared_ptr<Job>& job) {
     if (job != job_) return;  // dropped meanwhile
     if (scanLand_) {
-        // A scan lands in one part, once done; the thread has nothing left to do.
-        thread_.join();
+        // A scan lands in one part, once done.
         job_.reset();
         const ScanLanding land = std::move(scanLand_);
         scanLand_ = nullptr;
@@ -187,7 +195,6 @@ void ThreadedStepRunner::Deliver(const std::shared_ptr<Job>& job) {
             }
         }
         if (done) {
-            thread_.join();
             job_.reset();
             const Landing land = std::move(land_);
             land_ = nullptr;
@@ -218,14 +225,13 @@ bool ThreadedStepRunner::Drop(std::chrono::milliseconds limit) {
     scanLand_ = nullptr;
     job->stop.StopEverything();
     std::unique_lock lock(job->mutex);
-    const bool ended = job->ended.wait_for(lock, limit, [&] { return job->done; });
+    bool ended = job->done;
+    if (!ended && limit.count() > 0) {
+        const WaitCursor wait;
+        ended = job->ended.wait_for(lock, limit, [&] { return job->done; });
+    }
+    // A worker stuck past the limit (a read that does not return) ends by itself; it holds
+    // its own share of the job and no longer touches the runner.
     job->dropped = true;
-    lock.unlock();
-    // A thread stuck past the limit (a name lookup that does not answer) is left to end by
-    // itself; it holds its own share of the job and no longer touches the runner.
-    if (ended)
-        thread_.join();
-    else
-        thread_.detach();
     return ended;
 }

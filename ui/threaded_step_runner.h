@@ -3,12 +3,13 @@
 #include <QObject>
 #include <QTimer>
 #include <memory>
-#include <thread>
 
 #include "ui/step_runner.h"
 
-// Runs each step on a thread of its own, so that reading thousands of data files and waiting
-// on the store never hold the window up. The landing comes through the window's event loop.
+// Runs each step on a thread of its own (a worker, see StartWorker), so that reading
+// thousands of data files and waiting on the store never hold the window up. The landing
+// comes through the window's event loop. The window's thread waits for a worker a bounded
+// time at most, under the wait cursor, and never for the read-ahead.
 class ThreadedStepRunner : public QObject, public StepRunner {
 public:
     explicit ThreadedStepRunner(QObject* parent = nullptr);
@@ -39,9 +40,8 @@ private:
     void Deliver(const std::shared_ptr<Job>& job);
 
     QTimer deliverSoon_;  // lands the outcome of job_ so far
-    std::unique_ptr<ReadAhead> readAhead_;
-    std::shared_ptr<Job> job_;
-    std::thread thread_;
+    std::shared_ptr<ReadAhead> readAhead_;  // shared with its worker
+    std::shared_ptr<Job> job_;              // shared with its worker
     Landing land_;
     ScanLanding scanLand_;  // set instead of land_ while a scan is in flight
 };

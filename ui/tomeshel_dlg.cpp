@@ -1,6 +1,7 @@
 #include "ui/tomeshel_dlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QMouseEvent>
@@ -265,6 +266,19 @@ void CtomeshelDlg::ShowVersion() {
     version.exec();
 }
 
+namespace {
+
+void CloseOpenPopups() {
+    for (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr;) {
+        popup->close();
+        QWidget* next = QApplication::activePopupWidget();
+        if (next == popup) break;  // one that will not close
+        popup = next;
+    }
+}
+
+}  // namespace
+
 void CtomeshelDlg::done(int result) {
     Shutdown();
     QDialog::done(result);
@@ -273,15 +287,23 @@ void CtomeshelDlg::done(int result) {
 void CtomeshelDlg::Shutdown() {
     if (shutDown_ || !initialised_) return;
     shutDown_ = true;
-    // Work in flight is given up; the window waits for it a second at most.
-    steps_->Drop(kShutdownWaitLimit);
+    // Work in flight is given up and lands nothing; the window does not wait for it (the end
+    // of the process does, a moment, once the window is gone).
+    steps_->Drop(std::chrono::milliseconds(0));
     scanPending_ = false;
     heldScan_.reset();
+    landing_.reset();
     // The timers end with the window.
     timers_->KillTimer(kUpdateTimer);
     timers_->KillTimer(kScrollTimer);
     timers_->KillTimer(kStatusTimer);
-    SaveSettings(state_.Paths.SettingsPath, placement_, *prompter_);
+    // A context menu open over the window would keep the program running behind it.
+    CloseOpenPopups();
+    // The window goes at once and the saves follow; the place it had is kept for them.
+    const KeptPlacement place(placement_.CurrentRect());
+    hide();
+    QGuiApplication::sync();
+    SaveSettings(state_.Paths.SettingsPath, place, *prompter_);
     SaveShelvesAtShutdown(state_.Paths.ShelfDataPath, state_.ShelfList, state_.ShelfDataWasRead,
                           *prompter_);
     list_->SetNewBadge(0);

@@ -182,6 +182,8 @@ private:
     SplashView* splash_;
     StepRunner* steps_;
 
+    // The landing of the step in flight, kept from its first part to its last.
+    std::unique_ptr<StepLanding> landing_;
     // Commands at work that hold the update, and what a step did meanwhile.
     int updateHolds_ = 0;
     struct HeldStep {

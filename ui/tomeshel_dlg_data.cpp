@@ -1,6 +1,5 @@
 // The main window's data commands: fetching one book again, starting all fetching from
 // scratch, the settings and correcting a book's data by hand.
-#include <QApplication>
 #include <QItemSelectionModel>
 #include <optional>
 
@@ -21,19 +20,11 @@
 #include "ui/off_window_thread.h"
 #include "ui/tomeshel_dlg.h"
 #include "ui/update_pause.h"
+#include "ui/wait_cursor.h"
 
 namespace {
 
 const char16_t kRestartQuestion[] = u"データ取得を最初からやり直します。\r\n\r\nよろしいですか？";
-
-// The wait cursor, for as long as a command makes the user wait.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 

@@ -9,7 +9,10 @@ void CtomeshelDlg::RefreshUpdateStatus() {
     UpdateProgress progress;
     for (const BookRecord& record : state_.BookList) {
         ++progress.total;
-        if (record.getted != 0) ++progress.fetched;
+        if (record.getted != 0)
+            ++progress.fetched;
+        else if (record.stored == 1)
+            ++progress.stored;
     }
     progress.running = state_.UpdateTimerId != 0;
     // A step at work off the window's thread is the fetch itself: 0:00.

@@ -19,6 +19,7 @@ const char16_t kUpdatingSuffix[] = u" - データのアップデート中...";
 void CtomeshelDlg::ScanContentFolder() {
     // The list is made anew: a step or a scan at work on the old one is given up.
     steps_->Drop(std::chrono::seconds(1));
+    landing_.reset();
     heldStep_ = HeldStep();
     heldScan_.reset();
     stopAfterScan_ = false;
@@ -111,6 +112,7 @@ void CtomeshelDlg::StartUpdateStep() {
         state_.UpdateTimerId = timers_->SetTimer(kUpdateTimer, kUpdateIntervalMs);
         return;
     }
+    landing_ = std::make_unique<StepLanding>(state_.BookList, *this);
     steps_->Start(PlanStep(state_.BookList),
                   [this](std::vector<StepEvent>&& events, bool ended, std::optional<bool> more) {
                       OnStepOutcome(std::move(events), ended, more);
@@ -133,8 +135,9 @@ void CtomeshelDlg::OnStepOutcome(std::vector<StepEvent>&& events, bool ended,
 void CtomeshelDlg::LandStep(std::vector<StepEvent>&& events, bool ended, std::optional<bool> more) {
     // The rows of one part reach the view together.
     list_->Rows().BeginBatch();
-    StepLanding landing(state_.BookList, *this);
-    for (StepEvent& event : events) landing.Apply(std::move(event));
+    if (!landing_) landing_ = std::make_unique<StepLanding>(state_.BookList, *this);
+    for (StepEvent& event : events) landing_->Apply(std::move(event));
+    if (ended) landing_.reset();
     list_->Rows().EndBatch();
     // A cover downloaded for a row already shown appears without waiting for a repaint.
     list_->viewport()->update();

@@ -56,8 +56,9 @@ std::u16string UpdateStatusText(const UpdateProgress& progress) {
     const std::int64_t nextSeconds =
         progress.nextStepMs < 0 ? kStepSeconds
                                 : std::min(kStepSeconds, CeilDiv(progress.nextStepMs, 1000));
-    const std::int64_t booksLeft = progress.total - progress.fetched;
-    const std::int64_t secondsLeft = nextSeconds + (booksLeft - 1) * kStepSeconds;
+    const std::int64_t fetchesLeft =
+        std::max<std::int64_t>(1, progress.total - progress.fetched - progress.stored);
+    const std::int64_t secondsLeft = nextSeconds + (fetchesLeft - 1) * kStepSeconds;
     return u"取得済み " + counts + u" ・ 次の取得まで " + Countdown(nextSeconds) + u" ・ 残り " +
            About(secondsLeft);
 }

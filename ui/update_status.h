@@ -11,9 +11,12 @@ struct UpdateProgress {
     // Milliseconds until the next step; below 0 when no step is pending (a command pauses
     // the update, and the step after it comes a full minute later).
     std::int64_t nextStepMs = -1;
+    // Of the books without data in memory, those whose data file is there: the update loads
+    // them without a fetch, so they take no minute of their own.
+    std::int64_t stored = 0;
 };
 
 // "取得済み 1,234 / 2,000 ・ 次の取得まで 0:42 ・ 残り 約12時間46分" while the update runs,
 // "すべて取得済み (2,000)" once every book has its data, "停止中 (1,234 / 2,000)" after a
-// stop, and nothing for an empty library. The time left assumes one book a minute.
+// stop, and nothing for an empty library. The time left assumes one fetch a minute.
 std::u16string UpdateStatusText(const UpdateProgress& progress);

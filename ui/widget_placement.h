@@ -23,3 +23,14 @@ private:
     QWidget& window_;
     std::optional<WindowRect> unfitted_;
 };
+
+// The rectangle a window had, for saving once the window has gone.
+class KeptPlacement : public WindowPlacement {
+public:
+    explicit KeptPlacement(const WindowRect& rect) : rect_(rect) {}
+    WindowRect CurrentRect() const override { return rect_; }
+    void PlaceAndShow(const WindowRect&) override {}
+
+private:
+    WindowRect rect_;
+};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ public:
 
     PromptAnswer Show(const std::u16string& text, PromptIcon icon, PromptButtons buttons) override {
         shown.push_back({text, icon, buttons});
+        if (onShow) onShow(text);
         if (!answers.empty()) {
             PromptAnswer answer = answers.front();
             answers.pop_front();
@@ -45,5 +47,6 @@ public:
 
     std::deque<PromptAnswer> answers;
     std::vector<Shown> shown;
+    std::function<void(const std::u16string& text)> onShow;  // called as each prompt shows
     int unscripted = 0;
 };

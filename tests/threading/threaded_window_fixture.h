@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -17,6 +19,7 @@
 #include "ui/dialog_seams.h"
 #include "ui/threaded_step_runner.h"
 #include "ui/tomeshel_dlg.h"
+#include "ui/worker_threads.h"
 
 // Bound for waits that only hung work reaches; nothing in these tests is timed.
 constexpr int kLandLimitMs = 30000;
@@ -25,6 +28,16 @@ class QuietSplash : public SplashView {
 public:
     void Hide() override { ++hides; }
     int hides = 0;
+};
+
+// The threaded runner, telling the test of each drop and how long it may wait.
+class WatchedStepRunner : public ThreadedStepRunner {
+public:
+    bool Drop(std::chrono::milliseconds limit) override {
+        if (onDrop) onDrop(limit);
+        return ThreadedStepRunner::Drop(limit);
+    }
+    std::function<void(std::chrono::milliseconds limit)> onDrop;
 };
 
 // A program folder of its own whose settings name its content/ folder, and the window on it
@@ -43,6 +56,8 @@ protected:
 
     void TearDown() override {
         window_.reset();
+        // A worker given up may still be ending; it reads the program folder's paths.
+        EXPECT_TRUE(QTest::qWaitFor([] { return RunningWorkers() == 0; }, kLandLimitMs));
         ReleaseCoverCache();
         OverrideProgramFolder(u"");
         std::filesystem::remove_all(root_);
@@ -70,6 +85,6 @@ protected:
     ScriptedPrompter prompter_;
     ScriptedModals modals_;
     QuietSplash splash_;
-    ThreadedStepRunner steps_;
+    WatchedStepRunner steps_;
     std::unique_ptr<CtomeshelDlg> window_;
 };

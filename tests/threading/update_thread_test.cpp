@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -12,10 +17,12 @@
 
 #include "fetch/book_data_file.h"
 #include "fetch/cover_cache.h"
+#include "fetch/data_file_hold.h"
 #include "fetch/https_client.h"
 #include "fetch/store_hosts.h"
 #include "fetch/update_engine.h"
 #include "library/paths.h"
+#include "library/shelf_data_file.h"
 #include "library/text.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/jpeg_bytes.h"
@@ -30,6 +37,7 @@
 #include "ui/threaded_step_runner.h"
 #include "ui/tomeshel_dlg.h"
 #include "ui/update_pause.h"
+#include "ui/worker_threads.h"
 
 namespace {
 
@@ -70,8 +78,10 @@ protected:
         WriteBytes(root_ / "thumb" / (fs::path(id).string() + ".jpg"), JpegBytes(12, 16));
     }
 
-    // A book never fetched, with its page and cover on the store.
-    void NewBook(const std::u16string& id, const std::u16string& title) {
+    // A book never fetched, with its page and cover on the store (the cover on imageHost
+    // instead when given).
+    void NewBook(const std::u16string& id, const std::u16string& title,
+                 const std::u16string& imageHost = u"") {
         AddFolder(id);
         const std::u16string cover = u"/images/I/" + id + u".jpg";
         store_.ServeBody(
@@ -80,7 +90,7 @@ protected:
                  u" | 著者 | 本</title></head><body>"
                  u"<a href='/s?ref_=series_rw_dp_labf'>" +
                  title + u"</a> (全2冊) の<b>1冊目</b><img alt=\"[表紙]\" src=\"https://" +
-                 store_.Host() + cover + u"\"></body></html>"));
+                 (imageHost.empty() ? store_.Host() : imageHost) + cover + u"\"></body></html>"));
         store_.ServeBody(Utf8(cover), JpegBytes(12, 16, Qt::red), 200, "image/jpeg");
     }
 
@@ -257,6 +267,74 @@ TEST_F(UpdateThreadTest, CommandDuringAFetchHoldsItBackUntilTheCommandEnds) {
     EXPECT_EQ(Rows().front(), u"B0000000N1");
 }
 
+// A command while a new book's cover is on its way gives the download up: the book lands
+// without its cover, which stays due, and a later step downloads it.
+TEST_F(UpdateThreadTest, CoverGivenUpForACommandIsDownloadedByALaterStep) {
+    LocalStore images;  // the page comes at once, the cover only once the command is done
+    images.SetMisbehaviour(LocalStore::Misbehaviour::Stall);
+    ImageHost = images.Host();
+    NewBook(u"B0000000N1", u"新しい本", images.Host());
+    const fs::path bothAuthorities = root_ / "authorities.pem";
+    WriteBytes(bothAuthorities, ReadBytes(store_.CaFile()) + ReadBytes(images.CaFile()));
+    SetTrustedCertificateFile(bothAuthorities.string());
+    CtomeshelDlg& window = Open();
+    timers_.Advance(kFirstUpdateDelayMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return images.RequestCount() == 1; }, kLandLimitMs));
+
+    { const UpdatePause command(window.State(), window.Timers()); }
+    ASSERT_TRUE(WaitForLanding());
+    EXPECT_EQ(Record(u"B0000000N1").getted, 1);
+    EXPECT_EQ(Record(u"B0000000N1").isnew, 1);
+    EXPECT_EQ(Record(u"B0000000N1").cover, 0u);
+    EXPECT_NE(window.State().UpdateTimerId, 0);
+
+    images.SetMisbehaviour(LocalStore::Misbehaviour::None);
+    images.ServeBody("/images/I/B0000000N1.jpg", JpegBytes(12, 16, Qt::red), 200, "image/jpeg");
+    timers_.Advance(kUpdateIntervalMs);
+    ASSERT_TRUE(WaitForLanding());
+    EXPECT_EQ(images.RequestCount(), 2);
+    EXPECT_TRUE(fs::exists(root_ / "thumb" / "B0000000N1.jpg"));
+    EXPECT_NE(Record(u"B0000000N1").cover, 0u);
+    EXPECT_EQ(Record(u"B0000000N1").cover, LoadCover(u"B0000000N1", u"", u""));
+}
+
+// Data entered by hand on a shelf tab while a step has read the book's old data file: the
+// step lands after the command and leaves the book as the command left it.
+TEST_F(UpdateThreadTest, HandEditDuringAStepsReadingWinsOverIt) {
+    StoreBook(u"B0000000A1", u"前の題");
+    ShelfRecords shelves(1);
+    shelves.front().name = u"棚";
+    BookRecord& onShelf = shelves.front().books.emplace_back();
+    onShelf.ID = u"B0000000A1";
+    onShelf.title = u"前の題";
+    onShelf.getted = 1;
+    ScriptedPrompter quiet;
+    ASSERT_TRUE(SaveShelfData((root_ / "tomeshel.dat").u16string(), shelves, quiet));
+    CtomeshelDlg& window = Open();
+    window.TabBar().setCurrentIndex(1);
+    ASSERT_EQ(Rows(), Ids{u"B0000000A1"});
+    window.List().SelectRows({0});
+
+    timers_.Advance(kUpdateIntervalMs);  // the tab switch set timer 1 again
+    modals_.Then([&](QDialog& dialog) {
+        // The step reads the old file and ends while the dialog is open; it lands afterwards.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !steps_.Busy(); }, kLandLimitMs));
+        ASSERT_TRUE(window.UpdateWorkInFlight());
+        dialog.findChild<QLineEdit*>(QStringLiteral("titleEdit"))
+            ->setText(QStringLiteral("手で直した題"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("volumeEdit"))->setText(QStringLiteral("1"));
+        dialog.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+    });
+    window.EditBookData();
+    ASSERT_TRUE(WaitForLanding());
+
+    EXPECT_EQ(Record(u"B0000000A1").title, u"手で直した題");
+    EXPECT_EQ(window.State().ShelfList.front().books.front().title, u"手で直した題");
+    window.TabBar().setCurrentIndex(0);
+    EXPECT_EQ(Rows(), Ids{u"B0000000A1"});
+    EXPECT_EQ(window.List().Rows().Text(0, 1).toStdU16String(), u"手で直した題");
+}
+
 // Closing the window while the page is on its way: the step is given up without waiting for
 // the store, nothing lands afterwards, and the settings and shelves are saved as ever.
 TEST_F(UpdateThreadTest, CloseDuringAFetchGivesItUp) {
@@ -276,6 +354,90 @@ TEST_F(UpdateThreadTest, CloseDuringAFetchGivesItUp) {
     EXPECT_TRUE(fs::exists(root_ / "tomeshel.dat"));
     EXPECT_FALSE(fs::exists(root_ / "data" / "B0000000N1" / "data.txt"));
     EXPECT_TRUE(prompter_.shown.empty());
+}
+
+// A data file whose reading hangs (a network folder gone away) while it is read ahead and
+// then by the step: no command waits for it, and the book lands once the reading ends.
+TEST_F(UpdateThreadTest, ReadThatHangsHoldsUpNoCommand) {
+    StoreBook(u"B0000000A1", u"棚の本");
+    StoreBook(u"B0000000H1", u"遠い本");
+    ScopedDataFileHold hanging(u"B0000000H1");
+    CtomeshelDlg& window = Open();
+    ASSERT_TRUE(hanging.WaitForReader(std::chrono::milliseconds(kLandLimitMs)));  // read ahead
+
+    // Only a command that waits for the reading lets the watchdog end it.
+    std::mutex mutex;
+    std::condition_variable commandsDone;
+    bool done = false;
+    bool watchdogEndedTheReading = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (commandsDone.wait_for(lock, std::chrono::milliseconds(kLandLimitMs),
+                                  [&] { return done; }))
+            return;
+        watchdogEndedTheReading = true;
+        hanging.Release();
+    });
+    { const UpdatePause command(window.State(), window.Timers()); }
+    timers_.Advance(kUpdateIntervalMs);  // the step reads the file itself, and hangs too
+    { const UpdatePause command(window.State(), window.Timers()); }
+    window.Menu().stopUpdate->trigger();
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    commandsDone.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(watchdogEndedTheReading);
+    EXPECT_TRUE(window.UpdateWorkInFlight());
+
+    hanging.Release();
+    ASSERT_TRUE(WaitForLanding());
+    EXPECT_EQ(Record(u"B0000000A1").title, u"棚の本");
+    EXPECT_EQ(Record(u"B0000000H1").title, u"遠い本");  // read at last
+}
+
+// Closing the window while a reading hangs: the window goes at once, without waiting for the
+// work while it shows, and saves; the work is left to end by itself.
+TEST_F(UpdateThreadTest, CloseDuringAReadThatHangsGoesAtOnce) {
+    StoreBook(u"B0000000A1", u"棚の本");
+    StoreBook(u"B0000000H1", u"遠い本");
+    ScopedDataFileHold hanging(u"B0000000H1");
+    CtomeshelDlg& window = Open();
+    ASSERT_TRUE(hanging.WaitForReader(std::chrono::milliseconds(kLandLimitMs)));
+    timers_.Advance(kFirstUpdateDelayMs);
+    int waitsWhileShown = 0;
+    steps_.onDrop = [&](std::chrono::milliseconds limit) {
+        if (limit.count() > 0 && window.isVisible()) ++waitsWhileShown;
+    };
+
+    window.close();
+    EXPECT_EQ(waitsWhileShown, 0);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(fs::exists(root_ / "tomeshel.ini"));
+    EXPECT_TRUE(fs::exists(root_ / "tomeshel.dat"));
+    EXPECT_GE(RunningWorkers(), 1);
+    hanging.Release();  // the fixture waits for the work to end
+}
+
+// The end of the process while a worker does not stop: the process ends at once with its
+// code and without the teardown of globals the worker may be using (an exit handler stands
+// for it); with no worker left the teardown runs as ever.
+void TeardownRuns() { std::_Exit(3); }
+
+TEST(ProcessEndTest, WorkerStillRunningSkipsTheTeardown) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto end = [](bool stuckWorker) {
+        std::atexit(TeardownRuns);
+        if (stuckWorker) {
+            StartWorker([] {
+                for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+            });
+        }
+        std::exit(FinishProcess(0, std::chrono::milliseconds(10)));
+    };
+    EXPECT_EXIT(end(true), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(end(false), testing::ExitedWithCode(3), "");
 }
 
 // The runner on its own: a step waiting on a store that never answers lets go when dropped,

@@ -29,6 +29,9 @@ TEST(UpdateStatusTextTest, Forms) {
         {{1, 61, true, -1}, u"取得済み 1 / 61 ・ 次の取得まで 1:00 ・ 残り 約1時間"},
         {{0, 1234567, true, 5000},
          u"取得済み 0 / 1,234,567 ・ 次の取得まで 0:05 ・ 残り 約20,576時間7分"},
+        // Books whose data files wait to be loaded need no fetch of their own.
+        {{0, 20000, true, 100, 20000}, u"取得済み 0 / 20,000 ・ 次の取得まで 0:01 ・ 残り 約1分"},
+        {{1, 5, true, 60000, 2}, u"取得済み 1 / 5 ・ 次の取得まで 1:00 ・ 残り 約2分"},
         // Every book has its data: the step that stops the update has not come yet.
         {{5, 5, true, 30000}, u"すべて取得済み (5)"},
         {{0, 0, true, 100}, u""},
@@ -84,6 +87,18 @@ TEST_F(UpdateStatusWindowTest, FollowsTheUpdateEverySecond) {
     EXPECT_EQ(window_->State().UpdateTimerId, 0);
     EXPECT_EQ(Status(), QString::fromUtf16(u"すべて取得済み (3)"));
     EXPECT_EQ(store_.RequestCount(), 3);
+}
+
+// Before the first step has loaded anything, books fetched in an earlier run count for no
+// minute of the time left: only the three books never fetched do.
+TEST_F(UpdateStatusWindowTest, StoredBooksNotLoadedYetTakeNoTime) {
+    for (const char16_t* id : {u"B000000011", u"B000000012", u"B000000013", u"B000000014"}) {
+        AddBookFolder(id);
+        StoreBook(Book(id, u"前の本"));
+    }
+    Open();
+    ASSERT_EQ(window_->State().BookList.size(), 7u);
+    EXPECT_EQ(Status(), QString::fromUtf16(u"取得済み 0 / 7 ・ 次の取得まで 0:01 ・ 残り 約3分"));
 }
 
 }  // namespace

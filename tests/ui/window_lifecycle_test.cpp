@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 #include "library/paths.h"
 #include "ui/anime_list_ctrl.h"
@@ -146,11 +148,38 @@ TEST_F(WindowLifecycleTest, ShutdownSavesSettingsFirstAndFinishesDespiteFailures
         ASSERT_TRUE(QFile::remove(dir_.filePath(QString::fromLatin1(file))));
         ASSERT_TRUE(QDir(dir_.path()).mkpath(QString::fromLatin1(file) + QStringLiteral("/x")));
     }
+    // The window goes first and the saves follow.
+    bool shownOverTheWindow = false;
+    prompter_.onShow = [&](const std::u16string&) { shownOverTheWindow |= window.isVisible(); };
     window.close();
+    EXPECT_FALSE(shownOverTheWindow);
     EXPECT_EQ(prompter_.Texts(),
               (std::vector<std::u16string>{u"iniファイルの保存に失敗しました。",
                                            u"本棚データの保存に失敗しました。"}));
     EXPECT_FALSE(window.isVisible());
+}
+
+// A close asked for while a context menu is open (by the window manager, or at logout) ends
+// the menu too, and with it the program.
+TEST_F(WindowLifecycleTest, CloseWhileAContextMenuIsOpenEndsTheMenu) {
+    CtomeshelDlg& window = Open();
+    QTimer::singleShot(0, &window, [&] { window.close(); });
+    // Only a menu the close left open is still there when this fires.
+    bool leftOpen = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            leftOpen = true;
+            popup->close();
+        }
+    });
+    watchdog.start(30000);
+    window.ShowContextMenu(window.mapToGlobal(QPoint(40, 80)));
+    EXPECT_FALSE(leftOpen);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(QFile::exists(QString::fromStdU16String(Folder() + u"tomeshel.ini")));
 }
 
 }  // namespace

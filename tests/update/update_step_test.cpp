@@ -414,6 +414,41 @@ TEST_F(UpdateStepTest, StoredBookWithoutCoverFileGetsItsCoverDownloaded) {
     }
 }
 
+// The All tab sorted between two parts of a step's landing (here turned over, which moves
+// the records as a sort does): every stored book still lands on its own record, a book
+// listed twice on both of its records, and each gets its row once.
+TEST_F(UpdateStepTest, AllListReorderedBetweenTwoPartsOfALandingLosesNoBook) {
+    constexpr int kBooks = 4000;
+    BookRecords books;
+    for (int i = 0; i < kBooks; ++i) {
+        const std::u16string number = IntToText(i);
+        const std::u16string id = u"B" + std::u16string(9 - number.size(), u'0') + number;
+        fs::create_directories(BookDir(id));
+        WriteBytes(BookDir(id) / "data.txt", Utf8(u"title = 題 " + number + u"\r\n"));
+        books.push_back(Book(id));
+    }
+    books.push_back(Book(u"B000003000"));  // a second folder of the same book
+    std::vector<StepBook> plan = PlanStep(books);
+    std::vector<StepEvent> events;
+    StepStop stop;
+    ASSERT_EQ(RunStep(
+                  plan, [&](StepEvent&& event) { events.push_back(std::move(event)); }, stop),
+              std::optional<bool>(false));
+    FakeView view;
+    StepLanding landing(books, view);
+
+    const std::size_t firstPart = events.size() / 3;
+    for (std::size_t k = 0; k < events.size(); ++k) {
+        if (k == firstPart) books.reverse();
+        landing.Apply(std::move(events[k]));
+    }
+    for (const BookRecord& record : books) {
+        EXPECT_EQ(record.getted, 1) << Utf8(record.ID);
+        EXPECT_EQ(record.title, u"題 " + IntToText(std::stoi(Utf8(record.ID).substr(1))));
+    }
+    EXPECT_EQ(view.rowsTopFirst.size(), books.size());
+}
+
 // A cover whose connection ends before its announced length is no cover: no cover file is
 // kept (the next start tries again), the book is fetched all the same.
 TEST_F(UpdateStepTest, CoverCutShortOfItsLengthIsNotKept) {
