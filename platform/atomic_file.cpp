@@ -11,17 +11,21 @@
 #include <string>
 #include <system_error>
 
+#include "platform/save_temporaries.h"
+
 namespace {
 
 // Bytes a write may still take before the injected fault; negative means no fault.
 std::atomic<std::int64_t> writeFaultAfter{-1};
+std::atomic<bool> flushFault{false};
 std::atomic<unsigned> temporaryCounter{0};
 
 // Opens a new file beside path that no one else uses; -1 on failure.
 int CreateTemporaryBeside(const std::filesystem::path& path, std::string& temporary) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = path.native() + ".tmp-" + std::to_string(getpid()) + "-" +
-                    std::to_string(temporaryCounter.fetch_add(1));
+        temporary = SaveTemporaryBeside(path, static_cast<unsigned long>(getpid()),
+                                        temporaryCounter.fetch_add(1))
+                        .native();
         const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -48,6 +52,15 @@ bool WriteAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+// Puts the file's bytes on the disk; false when the disk could not take them.
+bool FlushToDisk(int fd) {
+    if (flushFault) {
+        errno = EIO;
+        return false;
+    }
+    return fsync(fd) == 0;
 }
 
 // The file a save replaces: path itself, or, when path is a symbolic link (or a chain of
@@ -92,7 +105,7 @@ bool WriteFileAtomically(const std::filesystem::path& link, std::string_view byt
         fchmod(fd, previous.st_mode & 07777);
     }
 
-    bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
+    bool ok = WriteAll(fd, bytes) && FlushToDisk(fd);
     ok = close(fd) == 0 && ok;
     ok = ok && rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) {
@@ -103,8 +116,16 @@ bool WriteFileAtomically(const std::filesystem::path& link, std::string_view byt
     return true;
 }
 
+int RemoveStaleSaveTemporaries(const std::filesystem::path& folder) {
+    return RemoveStaleSaveTemporariesIn(folder, static_cast<unsigned long>(getpid()));
+}
+
 ScopedWriteFault::ScopedWriteFault(std::size_t failAfterBytes) {
     writeFaultAfter.store(static_cast<std::int64_t>(failAfterBytes));
 }
 
 ScopedWriteFault::~ScopedWriteFault() { writeFaultAfter.store(-1); }
+
+ScopedFlushFault::ScopedFlushFault() { flushFault = true; }
+
+ScopedFlushFault::~ScopedFlushFault() { flushFault = false; }

@@ -11,6 +11,10 @@
 // and the link stays. Every file the program writes goes through here.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
+// Removes from folder the temporary files that saves of earlier runs, killed in the middle,
+// left beside their files (see RemoveStaleSaveTemporariesIn); returns how many.
+int RemoveStaleSaveTemporaries(const std::filesystem::path& folder);
+
 // For tests: while an object lives, each WriteFileAtomically call fails as a full disk would,
 // once failAfterBytes bytes have reached its temporary file.
 class ScopedWriteFault {
@@ -19,4 +23,14 @@ public:
     ~ScopedWriteFault();
     ScopedWriteFault(const ScopedWriteFault&) = delete;
     ScopedWriteFault& operator=(const ScopedWriteFault&) = delete;
+};
+
+// For tests: while an object lives, the flush of each WriteFileAtomically call to the disk
+// fails, as a disk that lost the bytes reports it, after every byte was written.
+class ScopedFlushFault {
+public:
+    ScopedFlushFault();
+    ~ScopedFlushFault();
+    ScopedFlushFault(const ScopedFlushFault&) = delete;
+    ScopedFlushFault& operator=(const ScopedFlushFault&) = delete;
 };

@@ -4,16 +4,18 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QIcon>
-#include <QMouseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <system_error>
 
 #include "dialogs/splash_dlg.h"
 #include "dialogs/version_dlg.h"
 #include "fetch/cover_cache.h"
+#include "library/leftover_temporaries.h"
 #include "library/paths.h"
 #include "library/settings_file.h"
 #include "library/text.h"
@@ -25,6 +27,7 @@
 #include "ui/anime_list_ctrl.h"
 #include "ui/shelf_tab_control.h"
 #include "ui/threaded_step_runner.h"
+#include "ui/worker_threads.h"
 
 // The icon lives in the ui library's resources; a static library needs them pulled in.
 static void InitUiResources() { Q_INIT_RESOURCE(resources); }
@@ -165,6 +168,12 @@ void CtomeshelDlg::OnInitDialog() {
     SetDefaultContentFolder();
     const std::u16string builtInDefault = ContentFolder;
     state_.Paths = ComputePaths();
+    // What saves killed in earlier runs left behind goes, off the window's thread.
+    try {
+        StartWorker([folder = ProgramFolder()] { RemoveLeftoverTemporaries(folder); });
+    } catch (const std::system_error&) {
+        // Left for a later start.
+    }
     const bool namedFolder = LoadSettings(state_.Paths.SettingsPath, placement_);
     ChooseContentFolderAtStart(namedFolder, builtInDefault);
     splash_->Raise();

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "library/leftover_temporaries.h"
+#include "library/shelf_data_file.h"
+#include "platform/save_temporaries.h"
 #include "tests/library/test_files.h"
+#include "tests/support/scripted_prompter.h"
 
 namespace {
 
@@ -94,6 +98,73 @@ TEST_F(AtomicFileTest, FailedWriteLeavesOldFileAndNoTemporary) {
         EXPECT_TRUE(WriteFileAtomically(path, content));
     }
     EXPECT_EQ(ReadBytes(path), content);
+}
+
+// A flush to the disk that fails once every byte is written: the save fails as any failed
+// save does, keeping the old file and leaving no temporary, and a save of the program says so.
+TEST_F(AtomicFileTest, FailedFlushFailsTheSave) {
+    const auto path = folder / "tomeshel.dat";
+    WriteBytes(path, "old content");
+    {
+        const ScopedFlushFault lostBytes;
+        EXPECT_FALSE(WriteFileAtomically(path, "new content"));
+        ScriptedPrompter prompter;
+        EXPECT_FALSE(SaveShelfData(TextFromPath(path), {}, prompter));
+        EXPECT_EQ(prompter.Texts(),
+                  std::vector<std::u16string>{u"本棚データの保存に失敗しました。"});
+    }
+    EXPECT_EQ(ReadBytes(path), "old content");
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"tomeshel.dat"});
+    EXPECT_TRUE(WriteFileAtomically(path, "new content"));
+    EXPECT_EQ(ReadBytes(path), "new content");
+}
+
+// Of what stands in a folder, only the temporaries that saves of another process left are
+// removed: never the running process's own, a file of another name, a link of such a name or
+// what it points to, a folder, or anything in a subfolder.
+TEST_F(AtomicFileTest, OnlyStaleTemporariesAreRemoved) {
+    constexpr unsigned long kRunning = 4242;
+    namespace fs = std::filesystem;
+    for (const char* name :
+         {"tomeshel.dat", "tomeshel.dat.tmp-17-0", "data.txt.tmp-1-12", "tomeshel.dat.tmp-4242-3",
+          "notes.tmp-17", "notes.tmp-17-x", "notes.tmp--1", ".tmp-17-0", "victim", "tmp-17-0"})
+        WriteBytes(folder / name, "x");
+    fs::create_symlink(folder / "victim", folder / "link.tmp-17-1");
+    fs::create_directories(folder / "sub.tmp-17-2");
+    WriteBytes(folder / "sub.tmp-17-2" / "inner.tmp-17-0", "x");
+
+    EXPECT_EQ(RemoveStaleSaveTemporariesIn(folder, kRunning), 2);
+    EXPECT_EQ(Entries(folder), (std::vector<std::string>{
+                                   ".tmp-17-0", "link.tmp-17-1", "notes.tmp--1", "notes.tmp-17",
+                                   "notes.tmp-17-x", "sub.tmp-17-2", "tmp-17-0", "tomeshel.dat",
+                                   "tomeshel.dat.tmp-4242-3", "victim"}));
+    EXPECT_TRUE(fs::exists(folder / "sub.tmp-17-2" / "inner.tmp-17-0"));
+    EXPECT_EQ(ReadBytes(folder / "victim"), "x");
+    EXPECT_TRUE(IsStaleSaveTemporary(SaveTemporaryBeside("tomeshel.ini", 17, 5), kRunning));
+    EXPECT_FALSE(IsStaleSaveTemporary(SaveTemporaryBeside("tomeshel.ini", kRunning, 5), kRunning));
+}
+
+// A start clears the folders the program saves into (the program folder, the data folder and
+// each book folder) of what killed saves left, and follows no link to another folder.
+TEST_F(AtomicFileTest, LeftoverTemporariesGoFromTheFoldersTheProgramSavesInto) {
+    namespace fs = std::filesystem;
+    const fs::path outside = folder / "outside";
+    const fs::path program = folder / "program";
+    fs::create_directories(outside);
+    fs::create_directories(program / "data" / "B000000001");
+    fs::create_directory_symlink(outside, program / "data" / "B000000002");
+    const std::vector<fs::path> leftovers = {program / "tomeshel.ini.tmp-1-0",
+                                             program / "tomeshel.dat.tmp-1-1",
+                                             program / "data" / "B000000001.comment.tmp-1-2",
+                                             program / "data" / "B000000001" / "data.txt.tmp-1-3"};
+    for (const fs::path& leftover : leftovers) WriteBytes(leftover, "x");
+    WriteBytes(outside / "data.txt.tmp-1-4", "x");
+    WriteBytes(program / "data" / "B000000001" / "data.txt", "x");
+
+    RemoveLeftoverTemporaries(TextFromPath(program));
+    for (const fs::path& leftover : leftovers) EXPECT_FALSE(fs::exists(leftover)) << leftover;
+    EXPECT_TRUE(fs::exists(outside / "data.txt.tmp-1-4"));
+    EXPECT_TRUE(fs::exists(program / "data" / "B000000001" / "data.txt"));
 }
 
 TEST_F(AtomicFileTest, UnreachableDestinationsFailCleanly) {

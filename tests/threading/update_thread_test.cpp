@@ -440,6 +440,20 @@ TEST(ProcessEndTest, WorkerStillRunningSkipsTheTeardown) {
     EXPECT_EXIT(end(false), testing::ExitedWithCode(3), "");
 }
 
+// A start removes, off the window's thread, what saves killed in an earlier run left beside
+// the settings, the shelves and a book data file.
+TEST_F(UpdateThreadTest, StartRemovesWhatKilledSavesLeft) {
+    StoreBook(u"B0000000A1", u"棚の本");
+    const std::vector<fs::path> leftovers = {root_ / "tomeshel.ini.tmp-1-0",
+                                             root_ / "tomeshel.dat.tmp-1-1",
+                                             root_ / "data" / "B0000000A1" / "data.txt.tmp-1-2"};
+    for (const fs::path& leftover : leftovers) WriteBytes(leftover, "x");
+    Open();
+    ASSERT_TRUE(QTest::qWaitFor([] { return RunningWorkers() == 0; }, kLandLimitMs));
+    for (const fs::path& leftover : leftovers) EXPECT_FALSE(fs::exists(leftover)) << leftover;
+    EXPECT_TRUE(fs::exists(root_ / "data" / "B0000000A1" / "data.txt"));
+}
+
 // The runner on its own: a step waiting on a store that never answers lets go when dropped,
 // long before the client's own time limit, and never calls its landing.
 TEST_F(UpdateThreadTest, DroppedStepLetsGoOfAStalledStore) {

@@ -1,0 +1,30 @@
+#include "library/leftover_temporaries.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "library/text.h"
+#include "platform/atomic_file.h"
+
+namespace {
+
+// A folder of its own, not one reached through a link.
+bool IsRealFolder(const std::filesystem::directory_entry& entry) {
+    std::error_code error;
+    return !entry.is_symlink(error) && entry.is_directory(error);
+}
+
+}  // namespace
+
+void RemoveLeftoverTemporaries(const std::u16string& programFolder) {
+    const std::filesystem::path program = PathFromText(programFolder);
+    RemoveStaleSaveTemporaries(program);
+    const std::filesystem::path data = program / "data";
+    std::error_code error;
+    if (!IsRealFolder(std::filesystem::directory_entry(data, error)) || error) return;
+    RemoveStaleSaveTemporaries(data);
+    // Stepped with an error code: a folder that goes away meanwhile ends the walk, no more.
+    for (std::filesystem::directory_iterator book(data, error);
+         !error && book != std::filesystem::directory_iterator(); book.increment(error))
+        if (IsRealFolder(*book)) RemoveStaleSaveTemporaries(book->path());
+}

@@ -1,0 +1,59 @@
+#include "platform/save_temporaries.h"
+
+#include <string>
+#include <system_error>
+
+namespace {
+
+constexpr char kMark[] = ".tmp-";
+constexpr char8_t kMarkText[] = u8".tmp-";
+
+bool AllDigits(const std::u8string& text) {
+    if (text.empty() || text.size() > 20) return false;
+    for (char8_t c : text)
+        if (c < u8'0' || c > u8'9') return false;
+    return true;
+}
+
+std::u8string DecimalText(unsigned long value) {
+    const std::string digits = std::to_string(value);
+    return std::u8string(digits.begin(), digits.end());
+}
+
+}  // namespace
+
+std::filesystem::path SaveTemporaryBeside(const std::filesystem::path& file, unsigned long process,
+                                          unsigned number) {
+    std::filesystem::path temporary = file;
+    temporary += kMark + std::to_string(process) + "-" + std::to_string(number);
+    return temporary;
+}
+
+bool IsStaleSaveTemporary(const std::filesystem::path& name, unsigned long process) {
+    // Only the end is looked at: the name of the file saved before it may be anything.
+    const std::u8string text = name.filename().u8string();
+    const std::size_t mark = text.rfind(kMarkText);
+    if (mark == std::u8string::npos || mark == 0) return false;
+    const std::u8string numbers = text.substr(mark + sizeof kMarkText - 1);
+    const std::size_t dash = numbers.find(u8'-');
+    if (dash == std::u8string::npos) return false;
+    const std::u8string maker = numbers.substr(0, dash);
+    if (!AllDigits(maker) || !AllDigits(numbers.substr(dash + 1))) return false;
+    return maker != DecimalText(process);
+}
+
+int RemoveStaleSaveTemporariesIn(const std::filesystem::path& folder, unsigned long process) {
+    int removed = 0;
+    std::error_code error;
+    // Stepped with an error code: a folder that goes away meanwhile ends the walk, no more.
+    for (std::filesystem::directory_iterator entry(folder, error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        if (!IsStaleSaveTemporary(entry->path().filename(), process)) continue;
+        // The entry itself, never what a link of that name points to.
+        std::error_code ignored;
+        if (entry->symlink_status(ignored).type() == std::filesystem::file_type::regular &&
+            std::filesystem::remove(entry->path(), ignored))
+            ++removed;
+    }
+    return removed;
+}
