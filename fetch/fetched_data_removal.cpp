@@ -10,6 +10,7 @@
 #include "fetch/kept_comment.h"
 #include "library/paths.h"
 #include "library/text.h"
+#include "platform/os_files.h"
 #include "platform/shell_actions.h"
 
 namespace {
@@ -24,7 +25,9 @@ std::optional<std::vector<BookId>> ListBookFolders() {
     std::vector<BookId> folders;
     for (; entries != fs::directory_iterator(); entries.increment(error)) {
         std::error_code typeError;
-        if (entries->symlink_status(typeError).type() != fs::file_type::directory) continue;
+        if (entries->symlink_status(typeError).type() != fs::file_type::directory ||
+            os_files::IsLink(entries->path()))  // a junction, which not every library reports
+            continue;
         if (std::optional<BookId> id = BookId::From(TextFromPath(entries->path().filename()))) {
             // A name the program text cannot hold exactly would lead to another folder.
             if (PathFromText(id->Folder()) == entries->path()) folders.push_back(*id);

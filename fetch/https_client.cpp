@@ -12,6 +12,7 @@
 
 #include "fetch/http_response.h"
 #include "library/text.h"
+#include "platform/system_trust.h"
 #include "platform/tcp_socket.h"
 
 unsigned char ResponseBuffer[ResponseCapacity + 1];
@@ -113,11 +114,11 @@ public:
         if (context_ == nullptr || !SSL_CTX_set_min_proto_version(context_, TLS1_2_VERSION)) {
             return false;
         }
-        const int trusted =
+        const bool trusted =
             trustedCertificateFile.empty()
-                ? SSL_CTX_set_default_verify_paths(context_)
-                : SSL_CTX_load_verify_locations(context_, trustedCertificateFile.c_str(), nullptr);
-        if (trusted != 1) return false;
+                ? TrustSystemAuthorities(context_)
+                : SSL_CTX_load_verify_locations(context_, trustedCertificateFile.c_str(), nullptr) == 1;
+        if (!trusted) return false;
         SSL_CTX_set_verify(context_, SSL_VERIFY_PEER, nullptr);
 
         ssl_ = SSL_new(context_);

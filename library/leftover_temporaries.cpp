@@ -5,13 +5,15 @@
 
 #include "library/text.h"
 #include "platform/atomic_file.h"
+#include "platform/os_files.h"
 
 namespace {
 
 // A folder of its own, not one reached through a link.
 bool IsRealFolder(const std::filesystem::directory_entry& entry) {
     std::error_code error;
-    return !entry.is_symlink(error) && entry.is_directory(error);
+    return !entry.is_symlink(error) && !os_files::IsLink(entry.path()) &&
+           entry.is_directory(error);
 }
 
 }  // namespace

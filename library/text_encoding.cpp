@@ -158,12 +158,25 @@ bool ReadFileUtf8(const std::filesystem::path& path, std::u16string& text) {
     return true;
 }
 
+// Where the system names files in UTF-16 (Windows), a name and its text are the same units;
+// elsewhere names are bytes, read as UTF-8 with the bytes that are not kept as they are.
+constexpr bool kWideFileNames = sizeof(std::filesystem::path::value_type) == sizeof(char16_t);
+
 std::filesystem::path PathFromText(const std::u16string& text) {
-    return std::filesystem::path(EncodeUtf8(text, "\xEF\xBF\xBD", true));
+    if constexpr (kWideFileNames) {
+        return std::filesystem::path(std::wstring(text.begin(), text.end()));
+    } else {
+        return std::filesystem::path(EncodeUtf8(text, "\xEF\xBF\xBD", true));
+    }
 }
 
 std::u16string TextFromPath(const std::filesystem::path& path) {
-    std::u16string text;
-    DecodeUtf8(reinterpret_cast<const unsigned char*>(path.c_str()), text, true);
-    return text;
+    if constexpr (kWideFileNames) {
+        const auto& native = path.native();
+        return std::u16string(native.begin(), native.end());
+    } else {
+        std::u16string text;
+        DecodeUtf8(reinterpret_cast<const unsigned char*>(path.c_str()), text, true);
+        return text;
+    }
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/os_files.h"
+
 namespace {
 
 constexpr char kMark[] = ".tmp-";
@@ -52,7 +54,7 @@ int RemoveStaleSaveTemporariesIn(const std::filesystem::path& folder, unsigned l
         // The entry itself, never what a link of that name points to.
         std::error_code ignored;
         if (entry->symlink_status(ignored).type() == std::filesystem::file_type::regular &&
-            std::filesystem::remove(entry->path(), ignored))
+            !os_files::IsLink(entry->path()) && std::filesystem::remove(entry->path(), ignored))
             ++removed;
     }
     return removed;

@@ -1,11 +1,5 @@
 #include "platform/tcp_socket.h"
 
-#include <netdb.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -17,22 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "os_sockets.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The TLS library writes to the descriptor with plain write(): a peer that has gone away must
-// make that write fail with EPIPE instead of ending the program. A handler installed by
-// someone else is left alone.
-void IgnoreBrokenPipeOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        struct sigaction current {};
-        if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
-            signal(SIGPIPE, SIG_IGN);
-        }
-    });
-}
 
 // Rounded up, so that a wait for it never ends before the deadline.
 int RemainingMs(Clock::time_point deadline) {
@@ -46,18 +29,17 @@ constexpr int kCancelSliceMs = 20;
 
 bool Cancelled() { return CancelFlag != nullptr && CancelFlag->load(); }
 
-bool Wait(int fd, short events, int timeoutMs) {
+bool Wait(int fd, os_sockets::Event events, int timeoutMs) {
     if (fd < 0) return false;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         if (Cancelled()) return false;
         const int left = RemainingMs(deadline);
         const int slice = CancelFlag != nullptr ? std::min(left, kCancelSliceMs) : left;
-        pollfd p{fd, events, 0};
-        int r = poll(&p, 1, slice);
-        if (r > 0) return (p.revents & (events | POLLHUP | POLLERR)) != 0;
-        if (r < 0 && errno != EINTR) return false;
-        if (r == 0 && slice == left) return false;
+        const int r = os_sockets::WaitFor(fd, events, slice);
+        if (r > 0) return true;
+        if (r < 0) return false;
+        if (slice == left) return false;
     }
 }
 
@@ -117,15 +99,16 @@ private:
 
 // A connected non-blocking descriptor, or -1.
 int ConnectTo(const addrinfo& address, Clock::time_point deadline) {
-    int fd = socket(address.ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int fd = os_sockets::OpenNonBlocking(address.ai_family);
     if (fd < 0) return -1;
-    if (connect(fd, address.ai_addr, address.ai_addrlen) == 0) return fd;
-    if (errno == EINPROGRESS && Wait(fd, POLLOUT, RemainingMs(deadline))) {
-        int error = 0;
-        socklen_t length = sizeof error;
-        if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0) return fd;
+    const os_sockets::ConnectResult started = os_sockets::Connect(fd, address);
+    if (started == os_sockets::ConnectResult::Connected) return fd;
+    if (started == os_sockets::ConnectResult::Pending &&
+        Wait(fd, os_sockets::Event::Writable, RemainingMs(deadline)) &&
+        os_sockets::ConnectSucceeded(fd)) {
+        return fd;
     }
-    close(fd);
+    os_sockets::Close(fd);
     return -1;
 }
 
@@ -135,7 +118,7 @@ TcpSocket::~TcpSocket() { Close(); }
 
 bool TcpSocket::Connect(const std::string& host, unsigned short port, int timeoutMs) {
     Close();
-    IgnoreBrokenPipeOnce();
+    os_sockets::Start();
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
 
     addrinfo hints{};
@@ -163,17 +146,17 @@ bool TcpSocket::Connect(const std::string& host, unsigned short port, int timeou
 
 void SetSocketCancelFlag(const std::atomic<bool>* flag) { CancelFlag = flag; }
 
-bool TcpSocket::WaitReadable(int timeoutMs) const { return Wait(fd_, POLLIN, timeoutMs); }
+bool TcpSocket::WaitReadable(int timeoutMs) const { return Wait(fd_, os_sockets::Event::Readable, timeoutMs); }
 
-bool TcpSocket::WaitWritable(int timeoutMs) const { return Wait(fd_, POLLOUT, timeoutMs); }
+bool TcpSocket::WaitWritable(int timeoutMs) const { return Wait(fd_, os_sockets::Event::Writable, timeoutMs); }
 
 void TcpSocket::ShutdownBoth() {
-    if (fd_ >= 0) shutdown(fd_, SHUT_RDWR);
+    if (fd_ >= 0) os_sockets::ShutdownBoth(fd_);
 }
 
 void SetNameLookupForTesting(NameLookup lookup) { nameLookup.store(lookup); }
 
 void TcpSocket::Close() {
-    if (fd_ >= 0) close(fd_);
+    if (fd_ >= 0) os_sockets::Close(fd_);
     fd_ = -1;
 }

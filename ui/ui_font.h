@@ -2,8 +2,9 @@
 
 #include <QFont>
 
-// The font of the window and its dialogs: IPAGothic at 9 points where it is installed, else
-// the system's first font for Japanese at 9 points. The toolkit's default Latin font is wider
+// The font of the window and its dialogs at 9 points: the system's Japanese UI font
+// (IPAGothic on Linux, Yu Gothic UI, Meiryo UI or MS UI Gothic on Windows) where it is
+// installed, else the system's first font for Japanese. The toolkit's default Latin font is wider
 // and cuts the download dates.
 QFont JapaneseUiFont();
 

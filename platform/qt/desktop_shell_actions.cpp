@@ -4,14 +4,12 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QUrl>
 #include <filesystem>
-#include <optional>
 #include <system_error>
 
-#include "platform/wine_launch.h"
+#include "platform/folder_tree.h"
+#include "platform/open_file.h"
 
 namespace {
 
@@ -23,24 +21,7 @@ OpenFileResult DesktopShellActions::OpenFile(const std::u16string& path) {
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(std::filesystem::path(path), error))
         return OpenFileResult::NotFound;
-    if (const std::optional<WineLaunch> wine = WineLaunchFor(path)) {
-        const QString program = QStandardPaths::findExecutable(Q(wine->program));
-        if (program.isEmpty()) return OpenFileResult::NoWine;
-        // The file goes to wine as one argument of its own: no shell reads it.
-        QProcess process;
-        process.setProgram(program);
-        QStringList arguments;
-        for (const std::u16string& argument : wine->arguments) arguments << Q(argument);
-        process.setArguments(arguments);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("WINEPREFIX"), Q(wine->prefix));
-        process.setProcessEnvironment(environment);
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.setStandardErrorFile(QProcess::nullDevice());
-        return process.startDetached() ? OpenFileResult::Opened : OpenFileResult::NotStarted;
-    }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path))) ? OpenFileResult::Opened
-                                                                  : OpenFileResult::NotStarted;
+    return OpenWithAssociatedProgram(path);
 }
 
 bool DesktopShellActions::OpenUrl(const std::u16string& url) {
@@ -56,9 +37,8 @@ bool DesktopShellActions::DeleteFolderTree(const std::u16string& path) {
     if (path.empty()) return false;
     const std::filesystem::path folder = std::filesystem::path(path).lexically_normal();
     if (folder.empty() || folder == folder.root_path()) return false;
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    return !error;
+    // A link or junction inside goes, but never what it points to.
+    return RemoveFolderTree(folder);
 }
 
 std::u16string DesktopShellActions::BrowseForFolder(const std::u16string& start,

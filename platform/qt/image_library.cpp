@@ -1,7 +1,5 @@
 #include "platform/image_library.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <QFile>
 #include <QImage>
@@ -19,6 +17,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/os_files.h"
 #include "platform/qt/jpeg_size.h"
 
 namespace {
@@ -61,11 +60,11 @@ std::shared_ptr<StoredImage> FindImage(ImageHandle handle) {
 
 // Opens the file by the bytes of its name: a name that is not UTF-8 has no QString.
 std::unique_ptr<QFile> OpenImageFile(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = os_files::OpenDescriptorForReading(path);
     if (fd < 0) return nullptr;
     auto file = std::make_unique<QFile>();
     if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+        os_files::CloseDescriptor(fd);
         return nullptr;
     }
     return file;
@@ -108,7 +107,7 @@ const QImage& DecodedAt(StoredImage& image, const QSize& size) {
 // The image's size as stored in the file, read from its header alone; invalid when the file
 // holds no image that can be read.
 QSize StoredSizeOf(const char* path) {
-    std::FILE* file = std::fopen(path, "rbe");
+    std::FILE* file = os_files::OpenStreamForReading(path);
     if (file == nullptr) return {};
     const JpegSize jpeg = ReadJpegSize(file);
     std::fclose(file);

@@ -13,6 +13,7 @@
 
 #include "platform/tcp_socket.h"
 #include "tests/support/local_store.h"
+#include "tests/support/unique_temp_folder.h"
 
 namespace {
 
@@ -39,9 +40,7 @@ std::string Filler(std::size_t size) {
 class HttpsClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "https-client-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        folder_ = MakeUniqueTempFolder("https-client-");
         SetTrustedCertificateFile(store_.CaFile());
     }
     void TearDown() override {

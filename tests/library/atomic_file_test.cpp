@@ -1,7 +1,6 @@
 #include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "library/leftover_temporaries.h"
 #include "library/shelf_data_file.h"
@@ -37,11 +36,11 @@ TEST_F(AtomicFileTest, CreatesAndReplacesFiles) {
 TEST_F(AtomicFileTest, ReplacedFileKeepsItsPermissions) {
     const auto path = folder / "tomeshel.ini";
     WriteBytes(path, "old");
-    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    namespace fs = std::filesystem;
+    const fs::perms rights = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(path, rights);
     ASSERT_TRUE(WriteFileAtomically(path, "new"));
-    struct stat info {};
-    ASSERT_EQ(stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::mask, rights);
 }
 
 // A file kept as a link into another folder (a synced one) stays a link: the save replaces

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "tests/support/scoped_environment.h"
 #include "library/text.h"
 #include "platform/user_account.h"
 
@@ -45,19 +46,13 @@ TEST(ProgramFolder, IsTheFolderOfTheRunningExecutable) {
 }
 
 TEST(SetDefaultContentFolder, PointsIntoTheDefaultWinePrefix) {
-    const char* savedHome = std::getenv("HOME");
-    const std::string oldHome = savedHome ? savedHome : "";
-    setenv("HOME", "/home/読者", 1);
+    const ScopedEnvironment home("HOME", "/home/読者");
     SetDefaultContentFolder();
     std::u16string login;
     Utf8ToWide(LoginName().c_str(), login);
     EXPECT_FALSE(login.empty());
     EXPECT_EQ(ContentFolder, u"/home/読者/.wine/drive_c/users/" + login +
                                  u"/OneDrive/Documents/My Kindle Content");
-    if (savedHome)
-        setenv("HOME", oldHome.c_str(), 1);
-    else
-        unsetenv("HOME");
     ContentFolder.clear();
 }
 

@@ -1,7 +1,7 @@
 // Servers that misbehave on purpose or by accident: every call ends within the client's time
 // limits, with nothing or with what the answer rules allow, and the next call works.
 #include <gtest/gtest.h>
-#include <netdb.h>
+#include "os_sockets.h"
 
 #include <chrono>
 #include <condition_variable>

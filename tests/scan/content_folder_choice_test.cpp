@@ -10,6 +10,7 @@
 #include "library/paths.h"
 #include "library/text.h"
 #include "platform/kindle_content_places.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
@@ -25,16 +26,14 @@ protected:
                 std::to_string(std::random_device{}()));
         fs::remove_all(home);
         fs::create_directories(home);
-        SaveVariable("HOME", savedHome_);
-        SaveVariable("WINEPREFIX", savedPrefix_);
-        setenv("HOME", home.c_str(), 1);
-        unsetenv("WINEPREFIX");
+        savedHome_.emplace("HOME", home.string());
+        savedPrefix_.emplace("WINEPREFIX", std::nullopt);
         SetDefaultContentFolder();
         builtInDefault = ContentFolder;
     }
     void TearDown() override {
-        RestoreVariable("HOME", savedHome_);
-        RestoreVariable("WINEPREFIX", savedPrefix_);
+        savedHome_.reset();
+        savedPrefix_.reset();
         ContentFolder.clear();
         fs::remove_all(home);
     }
@@ -56,17 +55,7 @@ protected:
     std::u16string builtInDefault;
 
 private:
-    static void SaveVariable(const char* name, std::optional<std::string>& saved) {
-        const char* value = std::getenv(name);
-        if (value) saved = value;
-    }
-    static void RestoreVariable(const char* name, const std::optional<std::string>& saved) {
-        if (saved)
-            setenv(name, saved->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    std::optional<std::string> savedHome_, savedPrefix_;
+    std::optional<ScopedEnvironment> savedHome_, savedPrefix_;
 };
 
 constexpr char kWineDocuments[] = ".wine/drive_c/users/reader/Documents/My Kindle Content";
@@ -98,7 +87,7 @@ TEST_F(ContentFolderChoiceTest, WinePrefixComesFirstAndLinkedDocumentsCount) {
     fs::create_directories(own / "drive_c" / "users" / "reader");
     Content("Documents/My Kindle Content", {"B00HIJKLMN_EBOK"});
     fs::create_directory_symlink(home / "Documents", own / "drive_c/users/reader/Documents");
-    setenv("WINEPREFIX", own.c_str(), 1);
+    ScopedEnvironment::Set("WINEPREFIX", own.string());
     EXPECT_EQ(ChooseAtFirstStart(), own / "drive_c/users/reader/Documents/My Kindle Content");
 }
 

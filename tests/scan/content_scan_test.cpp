@@ -1,16 +1,16 @@
 #include "scan/content_scan.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <random>
 
+#include "tests/support/scoped_environment.h"
 #include "library/text.h"
 #include "platform/folder_time.h"
 
@@ -110,14 +110,24 @@ TEST(DownloadDateText, FormatsUtcWithoutPaddingDateAndHour) {
 }
 
 TEST_F(ContentScanTest, FolderDateIsTheCreationTimeInUtcWhateverTheTimeZone) {
-    setenv("TZ", "JST-9", 1);
-    tzset();
+    // Japan's time zone while the test runs, the process's own again after it.
+    struct JapanTime {
+        std::optional<ScopedEnvironment> zone;
+        JapanTime() {
+            zone.emplace("TZ", "JST-9");
+            tzset();
+        }
+        ~JapanTime() {
+            zone.reset();
+            tzset();
+        }
+    } japan;
     const auto before = std::chrono::system_clock::now();
     const auto book = Make(u"B000000001_EBOK");
     const auto after = std::chrono::system_clock::now();
     // 2020-07-16 08:05:09 UTC as the last change: the date where no birth time is kept.
-    const timespec times[2] = {{1594886709, 0}, {1594886709, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, book.c_str(), times, 0), 0);
+    using namespace std::chrono;
+    std::filesystem::last_write_time(book, file_clock::from_sys(sys_seconds(seconds(1594886709))));
 
     const auto time = FolderCreationTime(book);
     ASSERT_TRUE(time);
@@ -132,8 +142,6 @@ TEST_F(ContentScanTest, FolderDateIsTheCreationTimeInUtcWhateverTheTimeZone) {
     } else {
         EXPECT_EQ(date, u"2020/7/16 8:05:09");
     }
-    unsetenv("TZ");
-    tzset();
 }
 
 TEST_F(ContentScanTest, VanishedFolderHasAnEmptyDate) {

@@ -1,13 +1,7 @@
 #include "tests/support/local_store.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,10 +9,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
+
+#include "os_sockets.h"
 
 #include "tests/support/test_certificates.h"
+#include "tests/support/unique_temp_folder.h"
 
 namespace {
 
@@ -33,21 +32,21 @@ constexpr std::size_t kMaxRequestBytes = 65536;
 
 SSL_CTX* Context(void* p) { return static_cast<SSL_CTX*>(p); }
 
-// A peer that goes away while the server writes must not end the test process.
-void IgnoreBrokenPipe() {
-    struct sigaction current {};
-    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
-        signal(SIGPIPE, SIG_IGN);
-    }
-}
+using os_sockets::Event;
 
 // Waits in short slices, so that the server notices stop; false on stop, deadline or error.
-bool WaitFor(int fd, short events, const std::atomic<bool>& stop, Clock::time_point deadline) {
+// Without an event it only waits for the deadline.
+bool WaitFor(int fd, std::optional<Event> event, const std::atomic<bool>& stop,
+             Clock::time_point deadline) {
     while (!stop && Clock::now() < deadline) {
-        pollfd p{fd, events, 0};
-        int r = poll(&p, 1, kPollSliceMs);
+        if (!event) {
+            std::this_thread::sleep_for(std::min<Clock::duration>(
+                std::chrono::milliseconds(kPollSliceMs), deadline - Clock::now()));
+            continue;
+        }
+        const int r = os_sockets::WaitFor(fd, *event, kPollSliceMs);
         if (r > 0) return true;
-        if (r < 0 && errno != EINTR) return false;
+        if (r < 0) return false;
     }
     return false;
 }
@@ -60,10 +59,10 @@ int Retry(SSL* ssl, int fd, const std::atomic<bool>& stop, Clock::time_point dea
         int r = op();
         if (r > 0) return r;
         int error = SSL_get_error(ssl, r);
-        short events = error == SSL_ERROR_WANT_READ    ? POLLIN
-                       : error == SSL_ERROR_WANT_WRITE ? POLLOUT
-                                                       : 0;
-        if (events == 0 || !WaitFor(fd, events, stop, deadline)) return r > 0 ? r : -1;
+        const std::optional<Event> event = error == SSL_ERROR_WANT_READ    ? Event::Readable
+                                           : error == SSL_ERROR_WANT_WRITE ? Event::Writable
+                                                                           : std::optional<Event>();
+        if (!event || !WaitFor(fd, event, stop, deadline)) return r > 0 ? r : -1;
     }
 }
 
@@ -151,18 +150,12 @@ std::string AnswerFromFolder(const std::string& root, std::string path) {
     return Response(200, isPage ? "text/html; charset=UTF-8" : ContentTypeOf(path), body);
 }
 
-std::string MakeTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "local-store-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("local store: cannot make a temporary folder");
-    }
-    return pattern;
-}
+std::string MakeTempFolder() { return MakeUniqueTempFolder("local-store-").string(); }
 
 }  // namespace
 
 LocalStore::LocalStore(Certificate certificate, unsigned short port) {
-    IgnoreBrokenPipe();
+    os_sockets::Start();  // on Linux: a peer that goes away must not end the test process
     folder_ = MakeTempFolder();
     try {
         TestCertificateFiles files = MakeTestCertificates(folder_);
@@ -181,23 +174,10 @@ LocalStore::LocalStore(Certificate certificate, unsigned short port) {
             throw std::runtime_error("local store: cannot load the server certificate");
         }
 
-        listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        int yes = 1;
-        setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listenFd_ < 0 ||
-            bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            listen(listenFd_, 16) != 0 ||
-            getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            throw std::runtime_error("local store: cannot listen on 127.0.0.1");
-        }
-        port_ = ntohs(address.sin_port);
+        listenFd_ = os_sockets::ListenOnLoopback(port, port_);
+        if (listenFd_ < 0) throw std::runtime_error("local store: cannot listen on 127.0.0.1");
     } catch (...) {
-        if (listenFd_ >= 0) close(listenFd_);
+        if (listenFd_ >= 0) os_sockets::Close(listenFd_);
         SSL_CTX_free(Context(context_));
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
@@ -209,7 +189,7 @@ LocalStore::LocalStore(Certificate certificate, unsigned short port) {
 LocalStore::~LocalStore() {
     stop_ = true;
     thread_.join();
-    close(listenFd_);
+    os_sockets::Close(listenFd_);
     SSL_CTX_free(Context(context_));
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
@@ -276,16 +256,15 @@ int LocalStore::ConnectionCount() const {
 
 void LocalStore::Run() {
     while (!stop_) {
-        pollfd p{listenFd_, POLLIN, 0};
-        if (poll(&p, 1, kPollSliceMs) <= 0) continue;
-        int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (os_sockets::WaitFor(listenFd_, Event::Readable, kPollSliceMs) <= 0) continue;
+        const int fd = os_sockets::AcceptNonBlocking(listenFd_);
         if (fd < 0) continue;
         {
             std::lock_guard lock(mutex_);
             ++connections_;
         }
         HandleConnection(fd);
-        close(fd);
+        os_sockets::Close(fd);
     }
 }
 
@@ -354,7 +333,7 @@ void LocalStore::HandleConnection(int fd) {
             if (ok && recordDelay.count() > 0) {
                 // Waiting for input that never comes is how this server sleeps while
                 // still noticing a stop.
-                WaitFor(fd, 0, stop_, Clock::now() + recordDelay);
+                WaitFor(fd, std::nullopt, stop_, Clock::now() + recordDelay);
             }
         }
     }
@@ -366,20 +345,20 @@ void LocalStore::HandleConnection(int fd) {
             ok = Retry(ssl, fd, stop_, Clock::time_point::max(),
                        [&] { return SSL_write(ssl, answer.data() + sent, 1); }) > 0;
             // Anything readable now is the client's close.
-            if (ok && WaitFor(fd, POLLIN, stop_, Clock::now() + std::chrono::seconds(1))) ok = false;
+            if (ok && WaitFor(fd, Event::Readable, stop_, Clock::now() + std::chrono::seconds(1))) ok = false;
         }
     }
 
     if (ok && misbehaviour == Misbehaviour::AlertMidAnswer) {
         // A fatal internal_error alert record, unencrypted.
         const unsigned char alert[] = {0x15, 0x03, 0x03, 0x00, 0x02, 0x02, 0x50};
-        [[maybe_unused]] const ssize_t written = write(fd, alert, sizeof alert);
+        os_sockets::Send(fd, alert, sizeof alert);
         ok = false;  // no orderly close after a fatal alert
     }
 
     if (ok && stalls) {
         // Hold the connection until the client gives up or the store stops.
-        while (WaitFor(fd, POLLIN, stop_, Clock::time_point::max())) {
+        while (WaitFor(fd, Event::Readable, stop_, Clock::time_point::max())) {
             char buffer[256];
             ERR_clear_error();
             int n = SSL_read(ssl, buffer, sizeof buffer);
@@ -392,10 +371,11 @@ void LocalStore::HandleConnection(int fd) {
         // Orderly close: close_notify, end of our side, then let the client read it all
         // before the socket goes (closing with unread input would reset the connection).
         SSL_shutdown(ssl);
-        shutdown(fd, SHUT_WR);
+        os_sockets::ShutdownSending(fd);
         const auto lingerDeadline = Clock::now() + kLingerTimeLimit;
         char buffer[4096];
-        while (WaitFor(fd, POLLIN, stop_, lingerDeadline) && read(fd, buffer, sizeof buffer) > 0) {
+        while (WaitFor(fd, Event::Readable, stop_, lingerDeadline) &&
+               os_sockets::Receive(fd, buffer, sizeof buffer) > 0) {
         }
     }
     SSL_free(ssl);

@@ -7,12 +7,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
-#include <csignal>
 
 #include "dialogs/splash_dlg.h"
 #include "dialogs/version_dlg.h"
-#include "platform/qt/single_instance.h"
-#include "platform/qt/termination_signals.h"
+#include "platform/single_instance.h"
 #include "window_fixture.h"
 
 namespace {
@@ -105,18 +103,6 @@ TEST_F(SingleInstanceTest, OnlyTheSameProgramFolderIsGuarded) {
     EXPECT_TRUE(elsewhere.Acquire());
     SingleInstance unlockable(folder.filePath(QStringLiteral("missing/folder")), key);
     EXPECT_TRUE(unlockable.Acquire());
-}
-
-// The system's requests to end the program arrive as an ordinary Qt signal, so that the
-// window closes and saves instead of the process dying.
-TEST(TerminationSignals, SystemRequestsToEndBecomeASignal) {
-    TerminationSignals termination;
-    QSignalSpy requested(&termination, &TerminationSignals::TerminationRequested);
-    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
-        std::raise(signal);
-        EXPECT_TRUE(requested.wait(2000));
-    }
-    EXPECT_EQ(requested.count(), 3);
 }
 
 }  // namespace

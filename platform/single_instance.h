@@ -5,12 +5,12 @@
 #include <memory>
 
 class QLocalServer;
-class QLockFile;
 
 // Keeps a second copy of the program from running on over the same program folder, whose
-// settings and shelves it would overwrite. The first copy holds a lock file in that folder
-// and listens on a local socket; a later copy finds the lock taken, asks the first one to
-// come to the front and ends.
+// settings and shelves it would overwrite. The first copy holds its place and listens on a
+// local socket; a later copy finds the place taken, asks the first one to come to the front
+// and ends. On Linux the place is a lock file in the program folder; on Windows it is the
+// named mutex `key` of the user's session, so one copy runs there whatever its folder.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -29,8 +29,9 @@ Q_SIGNALS:
     void ActivationRequested();
 
 private:
-    QString lockPath_;
+    QString placeName_;  // the lock file, or the mutex's name
     QString serverName_;
-    std::unique_ptr<QLockFile> lock_;
+    // What holds the program's place: a lock file on Linux, a named mutex on Windows.
+    std::shared_ptr<void> hold_;
     QLocalServer* server_ = nullptr;
 };

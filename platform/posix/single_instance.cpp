@@ -1,4 +1,4 @@
-#include "platform/qt/single_instance.h"
+#include "platform/single_instance.h"
 
 #include <unistd.h>
 
@@ -26,21 +26,21 @@ QString ServerName(const QString& key, const QString& folder) {
 
 SingleInstance::SingleInstance(const QString& folder, const QString& key, QObject* parent)
     : QObject(parent),
-      lockPath_(QDir(folder).filePath(key + QStringLiteral(".lock"))),
+      placeName_(QDir(folder).filePath(key + QStringLiteral(".lock"))),
       serverName_(ServerName(key, folder)) {}
 
 SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::Acquire() {
-    lock_ = std::make_unique<QLockFile>(lockPath_);
+    auto lock = std::make_shared<QLockFile>(placeName_);
     // A lock left by a copy that crashed is taken over (QLockFile checks its process).
-    if (!lock_->tryLock(0)) {
-        const bool heldByAnother = lock_->error() == QLockFile::LockFailedError;
-        lock_.reset();
+    if (!lock->tryLock(0)) {
+        const bool heldByAnother = lock->error() == QLockFile::LockFailedError;
         if (heldByAnother) return false;
         // Without a lock the program still runs; its saves report their own failures.
         return true;
     }
+    hold_ = lock;
     // The lock is ours, so a socket of that name can only be left over from a crash.
     QLocalServer::removeServer(serverName_);
     server_ = new QLocalServer(this);

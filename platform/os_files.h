@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+
+// The few file calls that differ between systems, one implementation per system. Paths are
+// the system's own (wide on Windows), so a name in any script reaches the disk unchanged.
+namespace os_files {
+
+// An open file for writing; kNoFile when there is none.
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle kNoFile = -1;
+
+// Creates path as a new file for writing, failing when something of that name is there
+// (exists is then true).
+FileHandle CreateNewFile(const std::filesystem::path& path, bool& exists);
+// Writes up to size bytes; the number written, or -1 on failure.
+std::int64_t WriteSome(FileHandle file, const char* data, std::size_t size);
+// Puts the file's bytes on the disk; false when the system could not.
+bool FlushToDisk(FileHandle file);
+// False when closing reported a failure (an earlier write that failed late).
+bool CloseFile(FileHandle file);
+// Gives file the access rights of the regular file at from, when there is one.
+void CopyAccessRights(FileHandle file, const std::filesystem::path& from);
+// Replaces to with from in one step; the replacement is written through to the disk.
+bool ReplaceWith(const std::filesystem::path& from, const std::filesystem::path& to);
+// Makes a replacement in the folder of path durable where the system needs a call for it.
+void SyncFolderOf(const std::filesystem::path& path);
+// True when path itself is a symbolic link (or, on Windows, a junction).
+bool IsLink(const std::filesystem::path& path);
+// What the link at path points to, as stored in it (relative or absolute); false when path
+// is no link that can be read.
+bool ReadLink(const std::filesystem::path& path, std::filesystem::path& target);
+// The running process's ID.
+unsigned long ProcessId();
+
+// Opens a file for reading by its UTF-8 name: a C stream ("rb") or a C library descriptor.
+std::FILE* OpenStreamForReading(const char* utf8Path);
+int OpenDescriptorForReading(const char* utf8Path);
+void CloseDescriptor(int descriptor);
+
+}  // namespace os_files

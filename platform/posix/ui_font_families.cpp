@@ -1,0 +1,3 @@
+#include "platform/ui_font_families.h"
+
+std::vector<std::u16string> PreferredUiFontFamilies() { return {u"IPAGothic"}; }

@@ -1,0 +1,120 @@
+#include "platform/os_files.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#include <winioctl.h>
+
+#include "wide_text.h"
+
+namespace os_files {
+
+namespace {
+
+HANDLE Native(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+
+}  // namespace
+
+FileHandle CreateNewFile(const std::filesystem::path& path, bool& exists) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    exists = file == INVALID_HANDLE_VALUE && (GetLastError() == ERROR_FILE_EXISTS ||
+                                              GetLastError() == ERROR_ALREADY_EXISTS);
+    return file == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<FileHandle>(file);
+}
+
+std::int64_t WriteSome(FileHandle file, const char* data, std::size_t size) {
+    const DWORD piece = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (!WriteFile(Native(file), data, piece, &written, nullptr)) return -1;
+    return written;
+}
+
+bool FlushToDisk(FileHandle file) { return FlushFileBuffers(Native(file)) != 0; }
+
+bool CloseFile(FileHandle file) { return CloseHandle(Native(file)) != 0; }
+
+void CopyAccessRights(FileHandle, const std::filesystem::path&) {
+    // A new file takes the rights its folder passes on, as the replaced one did.
+}
+
+bool ReplaceWith(const std::filesystem::path& from, const std::filesystem::path& to) {
+    return MoveFileExW(from.c_str(), to.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+void SyncFolderOf(const std::filesystem::path&) {
+    // MOVEFILE_WRITE_THROUGH has made the rename durable.
+}
+
+bool IsLink(const std::filesystem::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+namespace {
+
+// The reparse data of a symbolic link or a junction, as the file system hands it out.
+struct ReparseData {
+    ULONG tag;
+    USHORT dataLength;
+    USHORT reserved;
+    USHORT substituteNameOffset;
+    USHORT substituteNameLength;
+    USHORT printNameOffset;
+    USHORT printNameLength;
+    // A symbolic link has a ULONG of flags here; a junction's path buffer starts at once.
+};
+
+std::wstring NameAt(const wchar_t* buffer, USHORT offset, USHORT length) {
+    return std::wstring(buffer + offset / sizeof(wchar_t), length / sizeof(wchar_t));
+}
+
+}  // namespace
+
+bool ReadLink(const std::filesystem::path& path, std::filesystem::path& target) {
+    const HANDLE link = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                                    nullptr);
+    if (link == INVALID_HANDLE_VALUE) return false;
+    alignas(8) unsigned char buffer[MAXIMUM_REPARSE_DATA_BUFFER_SIZE];
+    DWORD size = 0;
+    const bool read = DeviceIoControl(link, FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer,
+                                      sizeof buffer, &size, nullptr) != 0;
+    CloseHandle(link);
+    if (!read || size < sizeof(ReparseData)) return false;
+    const auto* data = reinterpret_cast<const ReparseData*>(buffer);
+    const unsigned char* names = buffer + sizeof(ReparseData);
+    if (data->tag == IO_REPARSE_TAG_SYMLINK) {
+        names += sizeof(ULONG);  // the link's flags: relative or not shows in the name itself
+    } else if (data->tag != IO_REPARSE_TAG_MOUNT_POINT) {
+        return false;
+    }
+    const auto* text = reinterpret_cast<const wchar_t*>(names);
+    // The print name is the path as the user gave it; the substitute name carries the
+    // system's \??\ prefix, taken off when the print name is missing.
+    std::wstring name = NameAt(text, data->printNameOffset, data->printNameLength);
+    if (name.empty()) {
+        name = NameAt(text, data->substituteNameOffset, data->substituteNameLength);
+        if (name.rfind(L"\\??\\", 0) == 0) name.erase(0, 4);
+    }
+    if (name.empty()) return false;
+    target = name;  // a relative one is taken from the link's folder by the caller
+    return true;
+}
+
+unsigned long ProcessId() { return GetCurrentProcessId(); }
+
+std::FILE* OpenStreamForReading(const char* utf8Path) {
+    return _wfopen(WideFromUtf8(utf8Path).c_str(), L"rbN");
+}
+
+int OpenDescriptorForReading(const char* utf8Path) {
+    return _wopen(WideFromUtf8(utf8Path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+
+void CloseDescriptor(int descriptor) { _close(descriptor); }
+
+}  // namespace os_files
