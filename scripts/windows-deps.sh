@@ -66,7 +66,8 @@ build_dep() {
   if [ ! -f "$prefix/.complete" ]; then
     log "building $name $version (log: $cache/$name.log)"
     local start=$SECONDS
-    rm -rf "$prefix.partial" "$cache/build-$name"
+    # A build folder left by a run that failed or was stopped is built on, not started anew.
+    rm -rf "$prefix.partial"
     mkdir -p "$cache/build-$name"
     # A subshell of its own, so that the recipe stops at its first failing command.
     local rc=0
@@ -120,14 +121,15 @@ build_googletest() {
 
 # Qt with only what the program and its tests use: Core, Gui, Widgets, Network (local sockets),
 # Test; the windows and offscreen platform plugins, the JPEG image plugin, the Windows styles.
-# Images, fonts and text shaping use Qt's bundled libraries.
+# Images, fonts and text shaping use Qt's bundled libraries. Debian's source leaves out the
+# tablet header (wintab.h) that the windows plugin's tablet support needs, so that is off.
 build_qt() {
   local src="$1" prefix="$2"
   cmake_cross -S "$src" -B "$cache/build-qt" -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DBUILD_SHARED_LIBS=ON -DQT_USE_CCACHE=ON \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
-    -DFEATURE_directwrite3=OFF -DFEATURE_direct2d=OFF \
+    -DFEATURE_directwrite3=OFF -DFEATURE_direct2d=OFF -DFEATURE_tabletevent=OFF \
     -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF \
     -DFEATURE_printsupport=OFF -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF \
     -DFEATURE_icu=OFF -DFEATURE_ssl=OFF -DFEATURE_openssl=OFF -DFEATURE_zstd=OFF \
