@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/book_folder_listing.h"
 #include "platform/user_account.h"
 
 namespace fs = std::filesystem;
@@ -60,12 +61,12 @@ void AddPrefixesIn(const fs::path& folder, std::vector<fs::path>& places) {
     for (const fs::path& prefix : SubFolders(folder)) AddPrefix(prefix, places);
 }
 
+}  // namespace
+
 bool HoldsBookFolder(const fs::path& place,
                      const std::function<bool(const fs::path&)>& isBookFolderName) {
     return ForEachSubFolder(place, [&](const char* name) { return isBookFolderName(name); });
 }
-
-}  // namespace
 
 std::vector<fs::path> KindleContentPlaces(const fs::path& home, const std::string& winePrefix) {
     std::vector<fs::path> places;
@@ -79,18 +80,6 @@ std::vector<fs::path> KindleContentPlaces(const fs::path& home, const std::strin
         places.push_back(home / "Documents" / "My Kindle Content");
     }
     return places;
-}
-
-fs::path FindKindleContentFolder(const std::vector<fs::path>& places,
-                                 const std::function<bool(const fs::path&)>& isBookFolderName) {
-    fs::path firstExisting;
-    for (const fs::path& place : places) {
-        std::error_code error;
-        if (!fs::is_directory(place, error)) continue;
-        if (HoldsBookFolder(place, isBookFolderName)) return place;
-        if (firstExisting.empty()) firstExisting = place;
-    }
-    return firstExisting;
 }
 
 std::vector<fs::path> KindleContentPlacesOfUser() {

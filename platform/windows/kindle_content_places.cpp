@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "known_folders.h"
+#include "platform/book_folder_listing.h"
 #include "platform/user_account.h"
 
 namespace fs = std::filesystem;
@@ -21,6 +22,8 @@ void AddOnce(const fs::path& place, std::vector<fs::path>& places) {
     if (std::find(places.begin(), places.end(), place) == places.end()) places.push_back(place);
 }
 
+}  // namespace
+
 bool HoldsBookFolder(const fs::path& place,
                      const std::function<bool(const fs::path&)>& isBookFolderName) {
     std::error_code error;
@@ -33,8 +36,6 @@ bool HoldsBookFolder(const fs::path& place,
     return false;
 }
 
-}  // namespace
-
 // On Windows the reading app keeps its books in the user's Documents folder, which OneDrive
 // may have taken over: the OneDrive Documents folder first, then the plain one.
 std::vector<fs::path> KindleContentPlaces(const fs::path& home, const std::string&) {
@@ -44,18 +45,6 @@ std::vector<fs::path> KindleContentPlaces(const fs::path& home, const std::strin
         AddOnce(home / L"Documents" / kContentFolder, places);
     }
     return places;
-}
-
-fs::path FindKindleContentFolder(const std::vector<fs::path>& places,
-                                 const std::function<bool(const fs::path&)>& isBookFolderName) {
-    fs::path firstExisting;
-    for (const fs::path& place : places) {
-        std::error_code error;
-        if (!fs::is_directory(place, error)) continue;
-        if (HoldsBookFolder(place, isBookFolderName)) return place;
-        if (firstExisting.empty()) firstExisting = place;
-    }
-    return firstExisting;
 }
 
 std::vector<fs::path> KindleContentPlacesOfUser() {
