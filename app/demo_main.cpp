@@ -5,7 +5,8 @@
 // demo-store.txt, UTF-8, one "key = value" a line:
 //   store-host = localhost:<port>
 //   image-host = localhost:<port>
-//   ca-file = <PEM file of the local store's authority>
+//   ca-file = <PEM file of the local store's authority>   (optional: without it the
+//             system's authorities are trusted, as by the real program)
 
 #include <chrono>
 #include <cstdio>
@@ -46,8 +47,7 @@ std::map<std::u16string, std::u16string> ReadDemoSettings(const std::u16string& 
 int main(int argc, char** argv) {
     const std::u16string settingsPath = ProgramFolder() + u"demo-store.txt";
     auto values = ReadDemoSettings(settingsPath);
-    if (values[u"store-host"].empty() || values[u"image-host"].empty() ||
-        values[u"ca-file"].empty()) {
+    if (values[u"store-host"].empty() || values[u"image-host"].empty()) {
         std::fprintf(stderr,
                      "tomeshel-demo: %s is missing or incomplete; start the demo with "
                      "`bash scripts/demo.sh`.\n",
@@ -56,6 +56,6 @@ int main(int argc, char** argv) {
     }
     StoreHost = values[u"store-host"];
     ImageHost = values[u"image-host"];
-    SetTrustedCertificateFile(WideToAnsi(values[u"ca-file"]));
+    if (!values[u"ca-file"].empty()) SetTrustedCertificateFile(WideToAnsi(values[u"ca-file"]));
     return FinishProcess(RunTomeshel(argc, argv), std::chrono::seconds(1));
 }

@@ -1,5 +1,6 @@
 #include "fetch/book_data_file.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -61,6 +62,11 @@ void AssignDataText(BookRecord& record, const std::u16string& text) {
     while (lines.Next(key, value)) AssignField(record, key, value);
 }
 
+bool IsFolder(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
 }  // namespace
 
 bool IsSafeBookId(const std::u16string& id) {
@@ -94,8 +100,9 @@ void CreateBookFolder(const std::u16string& id) {
 
 bool BookDataFileExists(const std::u16string& id) {
     if (!IsSafeBookId(id)) return false;
-    std::ifstream in(PathFromText(BookDataFilePath(id)), std::ios::binary);
-    return static_cast<bool>(in);
+    const std::filesystem::path path = PathFromText(BookDataFilePath(id));
+    std::ifstream in(path, std::ios::binary);
+    return static_cast<bool>(in) || IsFolder(path);
 }
 
 bool BookDataFileFound(const std::u16string& id) {
@@ -118,27 +125,42 @@ void ReadBookDataFile(BookRecord& record) {
 }
 
 bool ReadBookDataFileIfPresent(BookRecord& record) {
-    const std::optional<std::string> bytes = ReadBookDataBytes(record.ID);
-    if (!bytes) return false;
-    AssignBookDataBytes(record, *bytes);
+    const std::optional<DataFileBytes> file = ReadBookDataBytes(record.ID);
+    if (!file) return false;
+    AssignBookDataBytes(record, file->bytes);
+    record.datastamp = file->stamp;
     return true;
 }
 
-std::optional<std::string> ReadBookDataBytes(const std::u16string& id) {
+DataFileStamp BookDataFileStamp(const std::u16string& id) {
+    if (!IsSafeBookId(id)) return {};
+    const std::filesystem::path path = PathFromText(BookDataFilePath(id));
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) return {};
+    const auto time = std::filesystem::last_write_time(path, error);
+    if (error) return {};
+    return {static_cast<std::int64_t>(size),
+            std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count()};
+}
+
+std::optional<DataFileBytes> ReadBookDataBytes(const std::u16string& id) {
     if (!IsSafeBookId(id)) return std::nullopt;
     WaitWhileDataFileHeld(id);
+    DataFileBytes file;
+    file.stamp = BookDataFileStamp(id);
     // One open serves both the test of whether the book was fetched and the reading.
-    std::ifstream in(PathFromText(BookDataFilePath(id)), std::ios::binary);
-    if (!in) return std::nullopt;
-    // A read error (a folder of that name) sets badbit and ends the reading: the book counts
-    // as fetched, with nothing to take from the file.
-    std::string bytes;
+    const std::filesystem::path path = PathFromText(BookDataFilePath(id));
+    std::ifstream in(path, std::ios::binary);
+    // A folder of that name (which Linux opens and Windows does not) counts as a fetched book
+    // with nothing to take from it; a read error ends the reading the same way.
+    if (!in) return IsFolder(path) ? std::optional<DataFileBytes>(file) : std::nullopt;
     char chunk[8192];
     do {
         in.read(chunk, sizeof chunk);
-        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+        file.bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
     } while (in);
-    return bytes;
+    return file;
 }
 
 void AssignBookDataBytes(BookRecord& record, const std::string& bytes) {

@@ -34,8 +34,17 @@ void ReadBookDataFile(BookRecord& record);
 // it cannot (the book was never fetched). The same as BookDataFileExists followed by
 // ReadBookDataFile, with one open of the file.
 bool ReadBookDataFileIfPresent(BookRecord& record);
+// The version of the book's data file found now; unknown when there is no file.
+DataFileStamp BookDataFileStamp(const std::u16string& id);
+
 // The same in two halves, so that the file can be read ahead of time on another thread: the
-// file's bytes (empty when it is there but cannot be read), nothing when it cannot be opened ...
-std::optional<std::string> ReadBookDataBytes(const std::u16string& id);
+// file's bytes (empty when it is there but cannot be read) with the version they were read
+// from, nothing when it cannot be opened ...
+struct DataFileBytes {
+    std::string bytes;
+    // Taken before the reading: a change during it gives a newer version than this one.
+    DataFileStamp stamp;
+};
+std::optional<DataFileBytes> ReadBookDataBytes(const std::u16string& id);
 // ... and the fields those bytes name, assigned to the record.
 void AssignBookDataBytes(BookRecord& record, const std::string& bytes);

@@ -84,6 +84,16 @@ ImageHandle DecodeCoverFile(const std::u16string& id, const std::u16string& url,
     return DecodeCover(id, url, host);
 }
 
+ImageHandle CoverFileOfSize(const std::u16string& id, int width, int height) {
+    if (width <= 0 || height <= 0) return DecodeCover(id, u"", u"");
+    if (!IsSafeBookId(id)) return 0;
+    try {
+        return LoadImageFileOfSize(WideToAnsi(CoverFilePath(id)).c_str(), width, height);
+    } catch (const std::exception&) {
+        return 0;  // a path the image library cannot be given
+    }
+}
+
 ImageHandle AdoptCover(const std::u16string& id, ImageHandle cover) {
     const auto [entry, added] = CoverCache.emplace(id, cover);
     if (!added && entry->second != cover) FreeImage(cover);

@@ -20,6 +20,9 @@ std::optional<ImageHandle> CachedCover(const std::u16string& id);
 // missing. Touches no cache: any thread may call it.
 ImageHandle DecodeCoverFile(const std::u16string& id, const std::u16string& url,
                             const std::u16string& host);
+// The same for a cover whose stored size is known (from the start-up index): its file is not
+// opened before the cover is first drawn. A size of 0 x 0 (no cover known) decodes the file.
+ImageHandle CoverFileOfSize(const std::u16string& id, int width, int height);
 // Makes cover the answer for id unless the cache has one already; returns the answer and
 // releases cover when it is not kept.
 ImageHandle AdoptCover(const std::u16string& id, ImageHandle cover);

@@ -8,6 +8,7 @@
 #include "fetch/book_data_file.h"
 #include "fetch/book_id.h"
 #include "fetch/kept_comment.h"
+#include "library/book_folders_lock.h"
 #include "library/paths.h"
 #include "library/text.h"
 #include "platform/os_files.h"
@@ -50,6 +51,7 @@ bool KeepCommentOf(const BookId& id) {
 bool DeleteFetchedData(ShellActions& shell) {
     const std::optional<std::vector<BookId>> folders = ListBookFolders();
     if (!folders) return false;
+    const std::unique_lock bookFolders = LockBookFolders();  // the start-up sweep lists none
     for (const BookId& id : *folders) {
         if (!KeepCommentOf(id)) continue;
         shell.DeleteFolderTree(id.Folder());

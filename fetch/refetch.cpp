@@ -24,6 +24,7 @@ std::optional<std::u16string> FetchProductPage(const BookId& id) {
 
 void ApplyProductPage(BookRecord& record, const std::u16string& page) {
     ParseProductPage(page, record);
+    record.datastamp = {};  // the fields are no longer those of the file read
     WriteFetchedBookDataFile(record);
     record.cover = LoadCover(record.ID, record.thumburl, ImageHost);
     record.isnew = 1;

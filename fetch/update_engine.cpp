@@ -9,6 +9,7 @@
 #include "fetch/https_client.h"
 #include "fetch/kept_comment.h"
 #include "fetch/product_page_parser.h"
+#include "fetch/start_index.h"
 #include "fetch/store_hosts.h"
 #include "library/text.h"
 
@@ -32,11 +33,15 @@ ImageHandle CoverFor(const StepBook& book, const std::u16string& url, const std:
     return book.coverKnown ? book.knownCover : DecodeCoverFile(book.record.ID, url, host);
 }
 
-// A book fetched in an earlier run, its data just read from its data file, with its cover.
-// A cover whose download failed in an earlier run is due for one more download.
+// A book fetched in an earlier run, its data just read from its data file (or taken from the
+// start-up index), with its cover. A cover whose download failed in an earlier run is due for
+// one more download.
 void FinishStoredBook(StepBook& book) {
     BookRecord& record = book.record;
-    record.cover = CoverFor(book, u"", u"");
+    if (book.indexed && !book.coverKnown)
+        record.cover = CoverFileOfSize(record.ID, book.coverWidth, book.coverHeight);
+    else
+        record.cover = CoverFor(book, u"", u"");
     if (record.cover == 0 && !record.thumburl.empty() && !CoverFileExists(record.ID)) {
         record.coverdue = 1;
     }
@@ -97,8 +102,9 @@ std::optional<bool> FetchAndReport(StepBook& book, const Emit& emit, StepStop& s
 
 }  // namespace
 
-std::vector<StepBook> PlanStep(const BookRecords& books) {
+std::vector<StepBook> PlanStep(const BookRecords& books, const StartIndex* index) {
     std::vector<StepBook> plan;
+    plan.reserve(books.size());  // a first step plans every book: no record moved twice
     std::size_t position = 0;
     for (const BookRecord& record : books) {
         if (record.getted != 1 || record.coverdue == 1) {
@@ -108,6 +114,14 @@ std::vector<StepBook> PlanStep(const BookRecords& books) {
             const std::optional<ImageHandle> cached = CachedCover(record.ID);
             book.coverKnown = cached.has_value();
             book.knownCover = cached.value_or(0);
+            const IndexedBook* indexed =
+                index != nullptr && record.getted != 1 ? index->Find(record.ID) : nullptr;
+            if (indexed != nullptr) {
+                indexed->AssignDataTo(book.record);
+                book.indexed = true;
+                book.coverWidth = indexed->coverWidth;
+                book.coverHeight = indexed->coverHeight;
+            }
         }
         ++position;
     }
@@ -153,7 +167,8 @@ bool TakeDataFile(BookRecord& record, const PrefetchedDataFiles* prefetched) {
         const auto found = prefetched->find(record.ID);
         if (found != prefetched->end()) {
             if (!found->second) return false;
-            AssignBookDataBytes(record, *found->second);
+            AssignBookDataBytes(record, found->second->bytes);
+            record.datastamp = found->second->stamp;
             return true;
         }
     }
@@ -162,16 +177,17 @@ bool TakeDataFile(BookRecord& record, const PrefetchedDataFiles* prefetched) {
 
 }  // namespace
 
-std::vector<std::u16string> DataFilesToRead(const BookRecords& books) {
+std::vector<std::u16string> DataFilesToRead(const BookRecords& books, const StartIndex* index) {
     std::vector<std::u16string> ids;
     for (const BookRecord& record : books)
-        if (WantsDataFile(record)) ids.push_back(record.ID);
+        if (WantsDataFile(record) && (index == nullptr || index->Find(record.ID) == nullptr))
+            ids.push_back(record.ID);
     return ids;
 }
 
 void PrefetchDataFiles(
     const std::vector<std::u16string>& ids,
-    const std::function<bool(const std::u16string& id, std::optional<std::string>&& bytes)>& keep) {
+    const std::function<bool(const std::u16string& id, std::optional<DataFileBytes>&& file)>& keep) {
     for (const std::u16string& id : ids)
         if (!keep(id, ReadBookDataBytes(id))) return;
 }
@@ -192,7 +208,7 @@ std::optional<bool> RunStep(std::vector<StepBook>& plan, const Emit& emit, StepS
             if (record.coverdue == 1 && coverDue == nullptr) coverDue = &book;
             continue;
         }
-        if (TakeDataFile(record, prefetched)) {
+        if (book.indexed || TakeDataFile(record, prefetched)) {
             FinishStoredBook(book);
             // Only a book whose cover is due needs its copy after this.
             const bool due = record.coverdue == 1 && coverDue == nullptr;
@@ -239,7 +255,25 @@ namespace {
 // The record an outcome is meant for when the book has several: a load, a fetch or a failed
 // fetch is for a record without data, a downloaded cover for one still waiting for it.
 bool Awaits(StepEvent::Kind kind, const BookRecord& record) {
+    if (kind == StepEvent::Kind::DataFileChecked || kind == StepEvent::Kind::CoverFileGone)
+        return record.getted == 1;
     return kind == StepEvent::Kind::CoverDownloaded ? record.coverdue == 1 : record.getted != 1;
+}
+
+// Takes the data file's fields and version, as the check found them; true when the fields
+// differ from those the record had.
+bool TakeCheckedData(BookRecord& record, const BookRecord& checked) {
+    const bool changed = record.headline != checked.headline || record.title != checked.title ||
+                         record.number != checked.number || record.author != checked.author ||
+                         record.thumburl != checked.thumburl || record.comment != checked.comment;
+    record.headline = checked.headline;
+    record.title = checked.title;
+    record.number = checked.number;
+    record.author = checked.author;
+    record.thumburl = checked.thumburl;
+    record.comment = checked.comment;
+    record.datastamp = checked.datastamp;
+    return changed;
 }
 
 }  // namespace
@@ -302,6 +336,16 @@ void StepLanding::Apply(StepEvent&& event) {
         case Kind::CoverDownloaded:
             record->cover = event.cover;
             record->coverdue = 0;
+            break;
+        case Kind::DataFileChecked:
+            // Data set since the check was planned (by a command) are newer than the file read.
+            if (record->getted != 1 || record->datastamp != event.checkedAgainst) break;
+            if (TakeCheckedData(*record, event.record) && view_.SelectedTab() == 0)
+                view_.ShowChangedBook(*record);
+            break;
+        case Kind::CoverFileGone:
+            // Downloaded again by a step of this run, or else at the next start.
+            if (!record->thumburl.empty()) record->coverdue = 1;
             break;
         case Kind::SplashDone:
             break;

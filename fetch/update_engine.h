@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "fetch/book_data_file.h"
 #include "library/book_record.h"
 
 // What one update step needs of the main window.
@@ -20,6 +21,8 @@ public:
     virtual int SelectedTab() const = 0;
     // Puts the record's row at the top of the list.
     virtual void InsertBookRow(const BookRecord& record) = 0;
+    // Shows the record's new data in the row that shows the book, if any.
+    virtual void ShowChangedBook(const BookRecord& record) = 0;
     // Hides the splash window when it is shown.
     virtual void HideSplash() = 0;
 };
@@ -35,6 +38,10 @@ struct StepBook {
     BookRecord record;           // a copy, taken when the step was planned
     bool coverKnown = false;     // the cover cache already answers for the ID ...
     ImageHandle knownCover = 0;  // ... with this
+    // The record's data come from the start-up index (already in record), with the cover's size.
+    bool indexed = false;
+    std::int32_t coverWidth = 0;
+    std::int32_t coverHeight = 0;
 };
 
 // One thing a step did to one book, or to the splash window.
@@ -45,11 +52,16 @@ struct StepEvent {
         FetchFailed,       // the page could not be fetched
         CoverDownloaded,   // cover: the stored book's missing cover, downloaded again
         SplashDone,        // the splash window may go
+        DataFileChecked,   // record: its data file's fields and version, found to differ from
+                           // what the list shows (see RunDataFileCheck)
+        CoverFileGone,     // the cover file of a book shown with a cover is there no more
     };
     Kind kind = Kind::SplashDone;
     std::size_t position = 0;
     BookRecord record;
     ImageHandle cover = 0;
+    // DataFileChecked: the version the list showed when the check was planned.
+    DataFileStamp checkedAgainst;
 };
 
 // How a step in flight is told to stop: before or during its downloads (a command wants the
@@ -76,22 +88,26 @@ private:
     std::atomic<bool> all_{false};
 };
 
+class StartIndex;
+
 // The records the next step looks at, in list order: those without data, and those waiting
-// for a cover download. Window's thread.
-std::vector<StepBook> PlanStep(const BookRecords& books);
+// for a cover download. Those found in index take their data from there. Window's thread.
+std::vector<StepBook> PlanStep(const BookRecords& books, const StartIndex* index = nullptr);
 
 // Data files read ahead of a step, by book ID: the file's bytes, or nothing when it could not
 // be opened. Read while the first step's timer runs, they spare the step most of its reading;
 // whoever may change a data file meanwhile (a command) forgets them first.
-using PrefetchedDataFiles = std::unordered_map<std::u16string, std::optional<std::string>>;
+using PrefetchedDataFiles = std::unordered_map<std::u16string, std::optional<DataFileBytes>>;
 
-// The IDs of the books whose data files the next step reads, in list order. Window's thread.
-std::vector<std::u16string> DataFilesToRead(const BookRecords& books);
+// The IDs of the books whose data files the next step reads (none of index), in list order.
+// Window's thread.
+std::vector<std::u16string> DataFilesToRead(const BookRecords& books,
+                                            const StartIndex* index = nullptr);
 // Reads their data files in order and hands each to keep, which says whether to go on. Any
 // thread.
 void PrefetchDataFiles(
     const std::vector<std::u16string>& ids,
-    const std::function<bool(const std::u16string& id, std::optional<std::string>&& bytes)>& keep);
+    const std::function<bool(const std::u16string& id, std::optional<DataFileBytes>&& file)>& keep);
 
 // Does the step's work over the plan and hands each outcome to emit, in order. A data file
 // found in prefetched is taken from there instead of being read again. Returns true

@@ -6,6 +6,15 @@
 
 #include "platform/image_handle.h"
 
+// What tells one version of a book's data file from another: its size and modification time.
+// A size of -1 stands for no known version (or no file).
+struct DataFileStamp {
+    std::int64_t size = -1;
+    std::int64_t time = 0;  // nanoseconds of the file system's clock
+    bool Known() const { return size >= 0; }
+    bool operator==(const DataFileStamp&) const = default;
+};
+
 // One book. Field names are the keys of the data files.
 struct BookRecord {
     std::u16string ID;
@@ -23,6 +32,9 @@ struct BookRecord {
     std::int32_t fetchfailures = 0;  // failed fetches of the page in a row
     std::int32_t coverdue = 0;       // 1 while the missing cover file awaits one more download
     std::int32_t stored = 0;         // 1 when the scan found the book's data file: no fetch due
+    // The data file's version that the fields were read from; unknown once anything else set
+    // them. The start-up index trusts a field only together with it.
+    DataFileStamp datastamp;
 };
 
 // Linked lists: appending or removing leaves references to other elements valid.

@@ -45,7 +45,7 @@ std::u16string ThumbFolder() { return ProgramFolder() + u"thumb/"; }
 ProgramPaths ComputePaths() {
     const std::u16string folder = ProgramFolder();
     return ProgramPaths{folder + u"tomeshel.ini", folder + u"tomeshel.dat", folder,
-                        ImageBaseFolder()};
+                        ImageBaseFolder(), folder + u"tomeshel.idx"};
 }
 
 void SetDefaultContentFolder() { ContentFolder = TextFromPath(DefaultKindleContentFolder()); }

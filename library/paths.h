@@ -27,6 +27,7 @@ struct ProgramPaths {
     std::u16string ShelfDataPath;    // ProgramFolder + "tomeshel.dat"
     std::u16string DataBaseFolder;   // ProgramFolder, base of data/ and thumb/
     std::u16string ImageBaseFolder;  // ImageBaseFolder(), base of image/
+    std::u16string StartIndexPath;   // ProgramFolder + "tomeshel.idx", the start-up index
 };
 ProgramPaths ComputePaths();
 

@@ -15,6 +15,10 @@ struct ImageInfo {
 
 // Handle of the image in the file at path (UTF-8), 0 on failure.
 ImageHandle LoadImageFile(const char* path);
+// Handle of the image in the file at path whose stored size is known already: the file is not
+// opened until the image is first drawn. Should the file then hold another size, that one
+// counts from then on. 0 for an empty path or size.
+ImageHandle LoadImageFileOfSize(const char* path, int width, int height);
 // Non-zero when the last load on this thread failed.
 int GetImageError();
 // Stored width and height; 0, 0 for an unknown handle.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the program and its tests for 64-bit Windows into build-windows/ (after
-# installing what it needs and building the dependencies into their cache, once).
+# installing what it needs and building the dependencies into their cache, once). Targets
+# given as arguments are built instead of everything.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 deps="$(bash "$root/scripts/windows-deps.sh" | tail -1)"
@@ -12,7 +13,7 @@ cmake -S "$root" -B "$root/build-windows" -G Ninja \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DOPENSSL_ROOT_DIR="$openssl_prefix" -DOPENSSL_USE_STATIC_LIBS=ON \
   -DTOMESHEL_BUILD_BENCH=OFF >/dev/null
-cmake --build "$root/build-windows" --parallel "$(nproc)"
+cmake --build "$root/build-windows" --parallel "$(nproc)" ${1:+--target "$@"}
 # Where the DLLs the executables need are, for running them (scripts/test-windows.sh).
 {
   tr ';' '\n' <<<"$deps" | grep '/qt-' | sed 's|$|/bin|'

@@ -8,8 +8,8 @@ packages=(
   cmake ninja-build ccache make perl dpkg-dev
   qt6-base-dev qt6-base-dev-tools
   googletest
-  wine64 wine
-  xvfb xauth fonts-ipafont-gothic
+  wine64 wine icoutils librsvg2-bin nsis zip
+  xvfb xauth x11-utils openbox wmctrl unzip fonts-ipafont-gothic
 )
 
 bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"

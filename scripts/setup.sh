@@ -10,7 +10,7 @@ packages=(
   libjpeg-dev
   libgtest-dev libgmock-dev
   fonts-ipafont-gothic
-  xvfb xauth
+  xvfb xauth openbox
   clang libclang-rt-dev
   libgl1-mesa-dev
   dpkg-dev file desktop-file-utils librsvg2-bin

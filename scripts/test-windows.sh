@@ -21,5 +21,5 @@ export WINEPATH
 # Wine keeps variables named QT_* from Windows programs; WINEQT_* arrive without "WINE".
 export WINEQT_QPA_PLATFORM=offscreen
 export WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\opentype\ipafont-gothic'
-wine64 wineboot --init >/dev/null 2>&1
+wine wineboot --init >/dev/null 2>&1
 ctest --test-dir "$root/build-windows" --output-on-failure --parallel "$(nproc)" --timeout 1200

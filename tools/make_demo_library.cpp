@@ -320,6 +320,6 @@ int main(int argc, char** argv) {
     if (prompter.failed) return 1;
 
     std::printf("%zu books in %s: %zu fetched beforehand, %zu waiting at the store\n", books.size(),
-                content.c_str(), fetched.size(), waitingIds.size());
+                WideToAnsi(content.u16string()).c_str(), fetched.size(), waitingIds.size());
     return 0;
 }

@@ -12,6 +12,7 @@
 inline constexpr int kUpdateTimer = 1;
 inline constexpr int kScrollTimer = 2;
 inline constexpr int kFirstUpdateDelayMs = 100;
+inline constexpr int kIndexedFirstUpdateDelayMs = 0;  // the list comes from the start-up index
 inline constexpr int kUpdateIntervalMs = 60000;
 inline constexpr int kScrollIntervalMs = 50;
 // Timer 3 brings the update's status text beside the search field up to date.

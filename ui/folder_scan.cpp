@@ -9,6 +9,7 @@
 #include "fetch/cover_cache.h"
 #include "fetch/update_engine.h"
 #include "library/shelf_data_file.h"
+#include "library/text.h"
 #include "platform/image_library.h"
 #include "scan/content_scan.h"
 
@@ -40,11 +41,12 @@ void RunBeside(const std::function<void()>& beside, const std::function<void()>&
 }
 
 // Marks the books fetched in an earlier run, which the update's estimate of the time left
-// does not count: a file lookup each, no reading.
-void MarkStoredBooks(BookRecords& books, const StepStop& stop) {
+// does not count: a file lookup each, no reading, and none for a book of the index.
+void MarkStoredBooks(BookRecords& books, const StartIndex* index, const StepStop& stop) {
     for (BookRecord& book : books) {
         if (stop.StopAll()) return;
-        book.stored = BookDataFileFound(book.ID) ? 1 : 0;
+        const bool indexed = index != nullptr && index->Find(book.ID) != nullptr;
+        book.stored = indexed || BookDataFileFound(book.ID) ? 1 : 0;
     }
 }
 
@@ -59,9 +61,13 @@ ScannedCovers& ScannedCovers::operator=(ScannedCovers&& other) noexcept {
     return *this;
 }
 
-void ScannedCovers::Decode(const std::u16string& id) {
+void ScannedCovers::Decode(const std::u16string& id, const StartIndex* index) {
     const auto [entry, added] = covers_.try_emplace(id, 0);
-    if (added) entry->second = DecodeCoverFile(id, u"", u"");
+    if (!added) return;
+    const IndexedBook* indexed = index != nullptr ? index->Find(id) : nullptr;
+    entry->second = indexed != nullptr
+                        ? CoverFileOfSize(id, indexed->coverWidth, indexed->coverHeight)
+                        : DecodeCoverFile(id, u"", u"");
 }
 
 void ScannedCovers::TakeFrom(ScannedCovers& other) {
@@ -105,9 +111,13 @@ ScanOutcome RunScan(const ScanRequest& request, const StepStop& stop) {
         outcome.shelvesRead = true;
     };
     RunBeside(readShelves, [&] {
+        if (request.readIndex && !stop.StopAll())
+            outcome.index = ReadStartIndex(PathFromText(request.startIndexPath),
+                                           request.programFolder);
         outcome.listed = ListBookFolders(request.contentFolder, outcome.books,
                                          [&stop] { return stop.StopAll(); });
-        if (outcome.listed) MarkStoredBooks(outcome.books, stop);
+        const StartIndex* index = outcome.index ? &*outcome.index : nullptr;
+        if (outcome.listed) MarkStoredBooks(outcome.books, index, stop);
     });
     if (!outcome.listed || !outcome.shelvesRead || stop.StopAll()) {
         // Shelves are taken only together with the books they may hold.
@@ -119,8 +129,9 @@ ScanOutcome RunScan(const ScanRequest& request, const StepStop& stop) {
     const std::vector<std::u16string>& ids = sink.ids;
     const std::size_t half = ids.size() / 2;
     ScannedCovers firstHalf;
-    const auto decode = [&stop](ScannedCovers& covers, auto from, auto to) {
-        for (auto id = from; id != to && !stop.StopAll(); ++id) covers.Decode(*id);
+    const StartIndex* index = outcome.index ? &*outcome.index : nullptr;
+    const auto decode = [&stop, index](ScannedCovers& covers, auto from, auto to) {
+        for (auto id = from; id != to && !stop.StopAll(); ++id) covers.Decode(*id, index);
     };
     RunBeside([&] { decode(firstHalf, ids.begin(), ids.begin() + half); },
               [&] { decode(outcome.covers, ids.begin() + half, ids.end()); });

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "fetch/cover_cache.h"
+#include "fetch/start_index.h"
 #include "library/book_record.h"
 
 class StepStop;
@@ -18,6 +20,11 @@ struct ScanRequest {
     // The shelf data file is to be read: it was not merged in yet and no shelf is held, so that
     // reading it into a list of its own gives what merging it line by line would.
     bool readShelves = false;
+    // The start-up index is to be read (once a run, at the start), and the program folder it
+    // must have been written for.
+    std::u16string startIndexPath;
+    std::u16string programFolder;
+    bool readIndex = false;
 };
 
 // Covers decoded for the shelves' books, by ID, held until the window's thread makes them the
@@ -31,8 +38,9 @@ public:
     ScannedCovers& operator=(ScannedCovers&& other) noexcept;
     ~ScannedCovers() { Release(); }
 
-    // Decodes the cover of id unless it has one already. Any thread.
-    void Decode(const std::u16string& id);
+    // Decodes the cover of id unless it has one already; a book of the index gets its cover
+    // of the size the index gives, unread. Any thread.
+    void Decode(const std::u16string& id, const StartIndex* index = nullptr);
     // Takes the covers of other for IDs without one here, and releases the others.
     void TakeFrom(ScannedCovers& other);
     // Gives every book of the shelves its decoded cover, which is the cache's answer when
@@ -56,6 +64,7 @@ struct ScanOutcome {
     bool shelvesComplete = false;  // ... and every shelf stored in it was seen
     ShelfRecords shelves;          // its shelves, as merged into an empty list
     ScannedCovers covers;          // the covers of their books
+    std::optional<StartIndex> index;  // the start-up index, when asked for and it passed its checks
 };
 
 // Does the scan's work. Once stop says StopAll, it gives up as soon as it can; such an outcome

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fetch/data_file_check.h"
 #include "fetch/update_engine.h"
 #include "ui/folder_scan.h"
 
@@ -28,6 +29,9 @@ public:
     virtual void Prefetch(std::vector<std::u16string> /*ids*/) {}
     virtual void ForgetPrefetch() {}
     virtual void StartScan(ScanRequest request, ScanLanding land) = 0;
+    // Checks the books of plan against their data files (see RunDataFileCheck) as a step does
+    // its work: its outcomes land the same way, the last with more empty.
+    virtual void StartCheck(std::vector<StepBook> plan, Landing land) = 0;
     // True from Start (or StartScan) until the landing was called or the work dropped.
     virtual bool Busy() const = 0;
     // No download from now on for the step in flight; returns once none is going on. The step
@@ -52,6 +56,13 @@ public:
     void StartScan(ScanRequest request, ScanLanding land) override {
         StepStop stop;
         land(RunScan(request, stop));
+    }
+    void StartCheck(std::vector<StepBook> plan, Landing land) override {
+        StepStop stop;
+        std::vector<StepEvent> events;
+        RunDataFileCheck(
+            plan, [&](StepEvent&& event) { events.push_back(std::move(event)); }, stop);
+        land(std::move(events), true, std::nullopt);
     }
     bool Busy() const override { return false; }
     void StopNetwork() override {}

@@ -41,9 +41,12 @@ struct ThreadedStepRunner::Job {
     std::vector<StepEvent> events;
     std::optional<bool> more;
     std::optional<ScanOutcome> scanned;  // a scan's outcome, once done
+    bool check = false;  // the job checks the plan's data files instead of running a step
     bool done = false;
     bool deliveryPosted = false;  // a Deliver is on its way to the window's thread
-    bool dropped = false;         // once set, the step's thread no longer touches the runner
+    // The runner, until the job is dropped; the step's thread reaches it only through this,
+    // so a runner gone (dropped without waiting, then destroyed) is never touched.
+    ThreadedStepRunner* runner = nullptr;
 };
 
 ThreadedStepRunner::ThreadedStepRunner(QObject* parent) : QObject(parent) {
@@ -63,6 +66,7 @@ std::shared_ptr<ThreadedStepRunner::Job> ThreadedStepRunner::NewJob() {
     if (job_) Drop(std::chrono::seconds(1));
     deliverSoon_.stop();
     job_ = std::make_shared<Job>();
+    job_->runner = this;
     land_ = nullptr;
     scanLand_ = nullptr;
     return job_;
@@ -74,7 +78,16 @@ void ThreadedStepRunner::Start(std::vector<StepBook> plan, Landing land) {
     job->plan = std::move(plan);
     job->prefetched = std::move(prefetched);
     land_ = std::move(land);
-    StartWorker([this, job] { Run(job); });
+    StartWorker([job] { Run(job); });
+}
+
+void ThreadedStepRunner::StartCheck(std::vector<StepBook> plan, Landing land) {
+    ForgetPrefetch();
+    const std::shared_ptr<Job> job = NewJob();
+    job->plan = std::move(plan);
+    job->check = true;
+    land_ = std::move(land);
+    StartWorker([job] { Run(job); });
 }
 
 void ThreadedStepRunner::Prefetch(std::vector<std::u16string> ids) {
@@ -83,7 +96,7 @@ void ThreadedStepRunner::Prefetch(std::vector<std::u16string> ids) {
     ahead->files.reserve(ids.size());
     try {
         StartWorker([ahead, ids = std::move(ids)] {
-            const auto keep = [&](const std::u16string& id, std::optional<std::string>&& bytes) {
+            const auto keep = [&](const std::u16string& id, std::optional<DataFileBytes>&& bytes) {
                 std::lock_guard lock(ahead->mutex);
                 if (ahead->letGo) return false;
                 ahead->files.try_emplace(id, std::move(bytes));
@@ -123,7 +136,7 @@ PrefetchedDataFiles ThreadedStepRunner::TakePrefetch() {
 void ThreadedStepRunner::StartScan(ScanRequest request, ScanLanding land) {
     const std::shared_ptr<Job> job = NewJob();
     scanLand_ = std::move(land);
-    StartWorker([this, job, request = std::move(request)] {
+    StartWorker([job, request = std::move(request)] {
         ScanOutcome outcome = RunScan(request, job->stop);
         std::lock_guard lock(job->mutex);
         job->scanned = std::move(outcome);
@@ -134,27 +147,31 @@ void ThreadedStepRunner::StartScan(ScanRequest request, ScanLanding land) {
 }
 
 void ThreadedStepRunner::Post(const std::shared_ptr<Job>& job) {
-    if (job->dropped || job->deliveryPosted) return;
+    ThreadedStepRunner* const runner = job->runner;
+    if (!runner || job->deliveryPosted) return;
     job->deliveryPosted = true;
     QMetaObject::invokeMethod(
-        this,
-        [this, job] {
-            if (job == job_) deliverSoon_.start();
+        runner,
+        [runner, job] {
+            if (job == runner->job_) runner->deliverSoon_.start();
         },
         Qt::QueuedConnection);
 }
 
 void ThreadedStepRunner::Run(const std::shared_ptr<Job>& job) {
-    SetSocketCancelFlag(&job->stop.NetworkStopped());
-    const std::optional<bool> more = RunStep(
-        job->plan,
-        [&](StepEvent&& event) {
-            std::lock_guard lock(job->mutex);
-            job->events.push_back(std::move(event));
-            if (job->events.size() >= kLandingPart) Post(job);
-        },
-        job->stop, &job->prefetched);
-    SetSocketCancelFlag(nullptr);
+    const auto emit = [&](StepEvent&& event) {
+        std::lock_guard lock(job->mutex);
+        job->events.push_back(std::move(event));
+        if (job->events.size() >= kLandingPart) Post(job);
+    };
+    std::optional<bool> more;
+    if (job->check) {
+        RunDataFileCheck(job->plan, emit, job->stop);
+    } else {
+        SetSocketCancelFlag(&job->stop.NetworkStopped());
+        more = RunStep(job->plan, emit, job->stop, &job->prefetched);
+        SetSocketCancelFlag(nullptr);
+    }
     std::lock_guard lock(job->mutex);
     job->more = more;
     job->done = true;
@@ -232,6 +249,6 @@ bool ThreadedStepRunner::Drop(std::chrono::milliseconds limit) {
     }
     // A worker stuck past the limit (a read that does not return) ends by itself; it holds
     // its own share of the job and no longer touches the runner.
-    job->dropped = true;
+    job->runner = nullptr;
     return ended;
 }

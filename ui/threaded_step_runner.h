@@ -22,6 +22,7 @@ public:
     // True once the data files asked for ahead are all read (for tests).
     bool PrefetchDone() const;
     void StartScan(ScanRequest request, ScanLanding land) override;
+    void StartCheck(std::vector<StepBook> plan, Landing land) override;
     bool Busy() const override { return job_ != nullptr; }
     void StopNetwork() override;
     bool Drop(std::chrono::milliseconds limit) override;
@@ -33,13 +34,15 @@ private:
     PrefetchedDataFiles TakePrefetch();
     // Gives up the work in flight, if any, and readies a job for new work.
     std::shared_ptr<Job> NewJob();
-    void Run(const std::shared_ptr<Job>& job);
-    // Call with job->mutex held: hands the job's outcome so far to the window's thread.
-    void Post(const std::shared_ptr<Job>& job);
+    // The step's thread: static, as the runner may be gone before it ends.
+    static void Run(const std::shared_ptr<Job>& job);
+    // Call with job->mutex held: hands the job's outcome so far to the window's thread, unless
+    // the job was dropped.
+    static void Post(const std::shared_ptr<Job>& job);
     // Hands what the step did so far to the landing; the last part ends the step.
     void Deliver(const std::shared_ptr<Job>& job);
 
-    QTimer deliverSoon_;  // lands the outcome of job_ so far
+    QTimer deliverSoon_;                    // lands the outcome of job_ so far
     std::shared_ptr<ReadAhead> readAhead_;  // shared with its worker
     std::shared_ptr<Job> job_;              // shared with its worker
     Landing land_;

@@ -1,10 +1,10 @@
 #include "ui/tomeshel_app.h"
 
 #include <QApplication>
-#include <cstdio>
 
 #include "library/paths.h"
 #include "library/text.h"
+#include "platform/console_output.h"
 #include "platform/program_folders.h"
 #include "platform/qt/message_box.h"
 #include "platform/single_instance.h"
@@ -25,8 +25,8 @@ void EndWindow(CtomeshelDlg& window) {
 }
 
 int Answer(const CommandLineAnswer& answer) {
-    std::fputs(answer.output.toLocal8Bit().constData(), stdout);
-    std::fputs(answer.error.toLocal8Bit().constData(), stderr);
+    WriteToStandardOutput(answer.output.toStdString());
+    WriteToStandardError(answer.error.toStdString());
     return answer.exitCode;
 }
 

@@ -164,16 +164,20 @@ void CtomeshelDlg::ConnectCommands() {
 
 QTabBar& CtomeshelDlg::TabBar() { return tabControl_->Tabs(); }
 
-void CtomeshelDlg::OnInitDialog() {
-    SetDefaultContentFolder();
-    const std::u16string builtInDefault = ContentFolder;
-    state_.Paths = ComputePaths();
-    // What saves killed in earlier runs left behind goes, off the window's thread.
+void CtomeshelDlg::SweepLeftoversOnce() {
+    if (!leftoversDue_) return;
+    leftoversDue_ = false;
     try {
         StartWorker([folder = ProgramFolder()] { RemoveLeftoverTemporaries(folder); });
     } catch (const std::system_error&) {
         // Left for a later start.
     }
+}
+
+void CtomeshelDlg::OnInitDialog() {
+    SetDefaultContentFolder();
+    const std::u16string builtInDefault = ContentFolder;
+    state_.Paths = ComputePaths();
     const bool namedFolder = LoadSettings(state_.Paths.SettingsPath, placement_);
     ChooseContentFolderAtStart(namedFolder, builtInDefault);
     splash_->Raise();
@@ -315,6 +319,10 @@ void CtomeshelDlg::Shutdown() {
     SaveSettings(state_.Paths.SettingsPath, place, *prompter_);
     SaveShelvesAtShutdown(state_.Paths.ShelfDataPath, state_.ShelfList, state_.ShelfDataWasRead,
                           *prompter_);
+    // Without a landed step the list says nothing the index should keep.
+    if (indexLanded_)
+        indexSaver_.SaveNow(PathFromText(state_.Paths.StartIndexPath), state_.BookList,
+                            ProgramFolder());
     list_->SetNewBadge(0);
     FreeImage(state_.NewBadge);
     state_.NewBadge = 0;

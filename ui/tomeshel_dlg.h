@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "fetch/update_engine.h"
@@ -14,6 +15,7 @@
 #include "ui/dialog_state.h"
 #include "ui/folder_scan.h"
 #include "ui/main_menu.h"
+#include "ui/start_index_saver.h"
 #include "ui/widget_placement.h"
 
 class CAnimeListCtrl1;
@@ -45,6 +47,7 @@ public:
 
     // List filling and tabs.
     void InsertBookRow(const BookRecord& record) override;
+    void ShowChangedBook(const BookRecord& record) override;
     void RefreshList(const BookRecords& list);
     std::u16string BookIdOfRow(int row) const;
     void SelectPreviousTab();
@@ -133,6 +136,11 @@ private:
     void MergeScannedShelves(ScanOutcome& outcome);
     void OnStepOutcome(std::vector<StepEvent>&& events, bool ended, std::optional<bool> more);
     void LandStep(std::vector<StepEvent>&& events, bool ended, std::optional<bool> more);
+    // After a step (or the check) has landed: the check once the list came from the index,
+    // and the index brought up to date.
+    void AfterStepLanded();
+    // Removes what saves killed in earlier runs left, once a run, off the window's thread.
+    void SweepLeftoversOnce();
 
     void BuildControls();
     void BuildSearchRow();
@@ -196,6 +204,18 @@ private:
     bool scanPending_ = false;
     std::optional<ScanOutcome> heldScan_;
     bool stopAfterScan_ = false;
+    // The start-up index: asked for by the first scan, used by the first step, whose books are
+    // then checked against their data files; written when it changed.
+    bool startIndexAsked_ = false;
+    std::shared_ptr<const StartIndex> startIndex_;
+    bool checkDue_ = false;
+    bool indexLanded_ = false;  // a step landed: the list is worth an index
+    // The sweep for killed saves' leftovers lists every book folder: it waits until the
+    // start-up is done rather than compete with it for the disk.
+    bool leftoversDue_ = true;
+    StartIndexSaver indexSaver_;
+    // Rows by book ID while a part of the check lands (no row comes or goes meanwhile).
+    std::optional<std::unordered_multimap<std::u16string, int>> rowsById_;
     ModalRunner* modals_;
 
     WidgetPlacement placement_;

@@ -111,6 +111,7 @@ void CtomeshelDlg::EditBookData() {
     record->number = dialog.m_volume;
     record->author = dialog.m_author;
     record->comment = dialog.m_comment;
+    record->datastamp = {};  // the fields are no longer those of the file read
     // A book not fetched since a restart has no folder for its data file: its comment waits
     // for the fetch with the one the restart kept.
     if (!WriteBookDataFile(*record) && !BookDataFileExists(record->ID)) {

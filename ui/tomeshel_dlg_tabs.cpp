@@ -12,7 +12,20 @@
 #include "ui/update_pause.h"
 
 void CtomeshelDlg::InsertBookRow(const BookRecord& record) {
+    rowsById_.reset();
     list_->Rows().InsertAtTop(BookListModel::RowOf(record));
+}
+
+void CtomeshelDlg::ShowChangedBook(const BookRecord& record) {
+    BookListModel& rows = list_->Rows();
+    // Thousands of changed books may land in one part: the rows are looked up once for all.
+    if (!rowsById_) {
+        rowsById_.emplace();
+        for (int row = 0; row < rows.rowCount(); ++row) rowsById_->emplace(BookIdOfRow(row), row);
+    }
+    const auto [first, last] = rowsById_->equal_range(record.ID);
+    for (auto found = first; found != last; ++found)
+        rows.ReplaceRow(found->second, BookListModel::RowOf(record));
 }
 
 void CtomeshelDlg::RefreshList(const BookRecords& list) {

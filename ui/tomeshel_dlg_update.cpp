@@ -5,6 +5,7 @@
 
 #include "library/paths.h"
 #include "library/shelf_data_file.h"
+#include "library/text.h"
 #include "platform/timer_service.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
@@ -36,6 +37,13 @@ void CtomeshelDlg::ScanContentFolder() {
     request.contentFolder = ContentFolder;
     request.shelfDataPath = state_.Paths.ShelfDataPath;
     request.readShelves = !state_.ShelfDataWasRead && state_.ShelfList.empty();
+    // Only the run's first list can come from the index: later ones follow what the run did.
+    request.readIndex = !startIndexAsked_;
+    request.startIndexPath = state_.Paths.StartIndexPath;
+    request.programFolder = ProgramFolder();
+    startIndexAsked_ = true;
+    startIndex_.reset();
+    checkDue_ = false;
     scanPending_ = true;
     steps_->StartScan(std::move(request),
                       [this](ScanOutcome&& outcome) { OnScanOutcome(std::move(outcome)); });
@@ -63,14 +71,22 @@ void CtomeshelDlg::LandScan(ScanOutcome&& outcome) {
         if (state_.UpdateTimerId != 0)
             state_.UpdateTimerId = timers_->SetTimer(kUpdateTimer, kFirstUpdateDelayMs);
         RefreshUpdateStatus();
+        SweepLeftoversOnce();  // no step comes to start it
         return;
     }
     SetUpdateMenu(true);
     MergeScannedShelves(outcome);
-    state_.UpdateTimerId = timers_->SetTimer(kUpdateTimer, kFirstUpdateDelayMs);
+    if (outcome.index) {
+        indexSaver_.KnowWritten(outcome.index->Checksum());
+        startIndex_ = std::make_shared<const StartIndex>(std::move(*outcome.index));
+    }
+    // With the index the first step reads nothing: it need not wait for the window to settle.
+    state_.UpdateTimerId =
+        timers_->SetTimer(kUpdateTimer, startIndex_ ? kIndexedFirstUpdateDelayMs : kFirstUpdateDelayMs);
     if (stopAfterScan_) StopUpdate();  // the stop came while the scan was on its way
     // The first step's reading starts while its timer runs.
-    if (state_.UpdateTimerId != 0) steps_->Prefetch(DataFilesToRead(state_.BookList));
+    if (state_.UpdateTimerId != 0)
+        steps_->Prefetch(DataFilesToRead(state_.BookList, startIndex_.get()));
     RefreshUpdateStatus();
 }
 
@@ -113,7 +129,11 @@ void CtomeshelDlg::StartUpdateStep() {
         return;
     }
     landing_ = std::make_unique<StepLanding>(state_.BookList, *this);
-    steps_->Start(PlanStep(state_.BookList),
+    // The index serves the first step alone; its books are checked once that step has landed.
+    std::vector<StepBook> plan = PlanStep(state_.BookList, startIndex_.get());
+    if (startIndex_) checkDue_ = true;
+    startIndex_.reset();
+    steps_->Start(std::move(plan),
                   [this](std::vector<StepEvent>&& events, bool ended, std::optional<bool> more) {
                       OnStepOutcome(std::move(events), ended, more);
                   });
@@ -133,12 +153,13 @@ void CtomeshelDlg::OnStepOutcome(std::vector<StepEvent>&& events, bool ended,
 }
 
 void CtomeshelDlg::LandStep(std::vector<StepEvent>&& events, bool ended, std::optional<bool> more) {
-    // The rows of one part reach the view together.
+    rowsById_.reset();
     list_->Rows().BeginBatch();
     if (!landing_) landing_ = std::make_unique<StepLanding>(state_.BookList, *this);
     for (StepEvent& event : events) landing_->Apply(std::move(event));
     if (ended) landing_.reset();
     list_->Rows().EndBatch();
+    rowsById_.reset();
     // A cover downloaded for a row already shown appears without waiting for a repaint.
     list_->viewport()->update();
     // A step cut short by a command, or one that ends after the update was stopped, leaves
@@ -150,6 +171,23 @@ void CtomeshelDlg::LandStep(std::vector<StepEvent>&& events, bool ended, std::op
             StopUpdate();
     }
     RefreshUpdateStatus();
+    if (ended) AfterStepLanded();
+}
+
+void CtomeshelDlg::AfterStepLanded() {
+    indexLanded_ = true;
+    if (checkDue_ && !steps_->Busy()) {
+        checkDue_ = false;
+        steps_->StartCheck(PlanDataFileCheck(state_.BookList),
+                           [this](std::vector<StepEvent>&& events, bool ended,
+                                  std::optional<bool> more) {
+                               OnStepOutcome(std::move(events), ended, more);
+                           });
+    }
+    indexSaver_.SaveSoon(PathFromText(state_.Paths.StartIndexPath), state_.BookList,
+                         ProgramFolder());
+    // The start-up is done once the first step (and the index's check) has landed.
+    if (!checkDue_ && !steps_->Busy()) SweepLeftoversOnce();
 }
 
 void CtomeshelDlg::Hold() {

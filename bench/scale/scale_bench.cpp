@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scale/size_list.h"
 #include "bench/scale/floors.h"
 #include "bench/scale/library_maker.h"
 #include "bench/scale/scale_hooks.h"
@@ -387,17 +388,6 @@ void PrintTable(const std::vector<SizeResults>& all) {
         "and draws them with their texts; e writes, flushes and renames / reads the same bytes. b "
         "has "
         "no floor: the target is 100 ms. '-': not measured.\n");
-}
-
-std::vector<int> ParseSizes(const char* text) {
-    std::vector<int> sizes;
-    for (const char* p = text; *p;) {
-        sizes.push_back(std::atoi(p));
-        const char* comma = std::strchr(p, ',');
-        if (!comma) break;
-        p = comma + 1;
-    }
-    return sizes;
 }
 
 }  // namespace

@@ -26,8 +26,9 @@ namespace {
 // last drawn. Pixels are read only when first drawn, so thousands of covers cost little.
 struct StoredImage {
     std::string path;
-    QSize storedSize;
     std::mutex mutex;  // guards the fields below
+    QSize storedSize;
+    bool sizeTaken = false;  // storedSize was given, not read from the file yet
     QImage decoded;
     QSize failedSize;  // a decode at this size failed; don't read the file again for it
 };
@@ -90,6 +91,12 @@ const QImage& DecodedAt(StoredImage& image, const QSize& size) {
     }
     QImageReader reader(file.get());
     reader.setDecideFormatFromContent(true);
+    if (image.sizeTaken) {
+        // The size given may be an old one: the file's own counts from the next draw on.
+        image.sizeTaken = false;
+        const QSize fileSize = reader.size();
+        if (fileSize.isValid() && !fileSize.isEmpty()) image.storedSize = fileSize;
+    }
     // JPEG scales while decoding, so a small copy never holds the full image.
     if (size != image.storedSize) reader.setScaledSize(size);
     QImage decoded = reader.read();
@@ -160,11 +167,25 @@ ImageHandle LoadImageFile(const char* path) {
     return AddImage(std::move(image));
 }
 
+ImageHandle LoadImageFileOfSize(const char* path, int width, int height) {
+    LastLoadError = 0;
+    if (path == nullptr || *path == '\0' || width <= 0 || height <= 0) {
+        LastLoadError = path == nullptr || *path == '\0' ? NoPath : CannotRead;
+        return 0;
+    }
+    auto image = std::make_shared<StoredImage>();
+    image->path = path;
+    image->storedSize = QSize(width, height);
+    image->sizeTaken = true;
+    return AddImage(std::move(image));
+}
+
 int GetImageError() { return LastLoadError; }
 
 ImageInfo GetImageInfo(ImageHandle handle) {
     const auto image = FindImage(handle);
     if (!image) return {};
+    std::lock_guard lock(image->mutex);
     return {image->storedSize.width(), image->storedSize.height()};
 }
 

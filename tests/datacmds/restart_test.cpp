@@ -2,10 +2,15 @@
 
 #include <QAction>
 #include <QPlainTextEdit>
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <thread>
 
 #include "data_window_fixture.h"
 #include "fetch/cover_cache.h"
+#include "fetch/fetched_data_removal.h"
+#include "library/book_folders_lock.h"
 #include "support/file_bytes.h"
 #include "ui/main_menu.h"
 
@@ -106,6 +111,26 @@ TEST_F(RestartTest, YesFetchesEverythingAgainAndKeepsCommentsAndCovers) {
     // Both comments are in their data files now; nothing is kept beside them any more.
     for (const fs::directory_entry& entry : fs::directory_iterator(ProgramPath() / "data"))
         EXPECT_TRUE(entry.is_directory()) << entry.path();
+}
+
+// The start-up sweep lists book folders on a thread of its own; a restart meanwhile waits for
+// the listing to end, since on Windows a folder being listed cannot be removed.
+TEST_F(RestartTest, ABookFolderBeingListedGoesOnceTheListingEnds) {
+    const fs::path folder = ProgramPath() / "data" / "B000000001";
+    std::promise<void> listing;
+    std::thread sweep([&] {
+        const std::unique_lock bookFolders = LockBookFolders();
+        const fs::directory_iterator open(folder);
+        listing.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    });
+    listing.get_future().wait();
+
+    EXPECT_TRUE(DeleteFetchedData(deletingShell_));
+    sweep.join();
+
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_FALSE(fs::exists(ProgramPath() / "data" / "B000000002"));
 }
 
 // Links in the data folder are never followed: what they point at outside stays whole.

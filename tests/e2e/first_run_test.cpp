@@ -28,6 +28,7 @@
 #include "ui/dialog_seams.h"
 #include "ui/row_key.h"
 #include "ui/tomeshel_dlg.h"
+#include "ui/worker_threads.h"
 
 namespace {
 
@@ -97,6 +98,9 @@ protected:
     }
 
     void TearDown() override {
+        // The window's workers (the start-up sweep, the index's save) may still be in the
+        // program folder, which Windows would not let go meanwhile.
+        EXPECT_TRUE(QTest::qWaitFor([] { return RunningWorkers() == 0; }, kStepTimeLimitMs));
         SetTrustedCertificateFile("");
         OverrideProgramFolder(u"");
         fs::remove_all(root_);

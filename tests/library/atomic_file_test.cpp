@@ -119,8 +119,8 @@ TEST_F(AtomicFileTest, FailedFlushFailsTheSave) {
 }
 
 // Of what stands in a folder, only the temporaries that saves of another process left are
-// removed: never the running process's own, a file of another name, a link of such a name or
-// what it points to, a folder, or anything in a subfolder.
+// removed: never the running process's own, a file of another name, a folder, or anything in
+// a subfolder.
 TEST_F(AtomicFileTest, OnlyStaleTemporariesAreRemoved) {
     constexpr unsigned long kRunning = 4242;
     namespace fs = std::filesystem;
@@ -128,13 +128,12 @@ TEST_F(AtomicFileTest, OnlyStaleTemporariesAreRemoved) {
          {"tomeshel.dat", "tomeshel.dat.tmp-17-0", "data.txt.tmp-1-12", "tomeshel.dat.tmp-4242-3",
           "notes.tmp-17", "notes.tmp-17-x", "notes.tmp--1", ".tmp-17-0", "victim", "tmp-17-0"})
         WriteBytes(folder / name, "x");
-    fs::create_symlink(folder / "victim", folder / "link.tmp-17-1");
     fs::create_directories(folder / "sub.tmp-17-2");
     WriteBytes(folder / "sub.tmp-17-2" / "inner.tmp-17-0", "x");
 
     EXPECT_EQ(RemoveStaleSaveTemporariesIn(folder, kRunning), 2);
     EXPECT_EQ(Entries(folder), (std::vector<std::string>{
-                                   ".tmp-17-0", "link.tmp-17-1", "notes.tmp--1", "notes.tmp-17",
+                                   ".tmp-17-0", "notes.tmp--1", "notes.tmp-17",
                                    "notes.tmp-17-x", "sub.tmp-17-2", "tmp-17-0", "tomeshel.dat",
                                    "tomeshel.dat.tmp-4242-3", "victim"}));
     EXPECT_TRUE(fs::exists(folder / "sub.tmp-17-2" / "inner.tmp-17-0"));
@@ -143,27 +142,45 @@ TEST_F(AtomicFileTest, OnlyStaleTemporariesAreRemoved) {
     EXPECT_FALSE(IsStaleSaveTemporary(SaveTemporaryBeside("tomeshel.ini", kRunning, 5), kRunning));
 }
 
+// A link named like a temporary is neither removed nor followed.
+TEST_F(AtomicFileTest, ALinkNamedLikeATemporaryStays) {
+    namespace fs = std::filesystem;
+    WriteBytes(folder / "victim", "x");
+    fs::create_symlink(folder / "victim", folder / "link.tmp-17-1");
+    EXPECT_EQ(RemoveStaleSaveTemporariesIn(folder, 4242), 0);
+    EXPECT_EQ(Entries(folder), (std::vector<std::string>{"link.tmp-17-1", "victim"}));
+    EXPECT_EQ(ReadBytes(folder / "victim"), "x");
+}
+
 // A start clears the folders the program saves into (the program folder, the data folder and
-// each book folder) of what killed saves left, and follows no link to another folder.
+// each book folder) of what killed saves left.
 TEST_F(AtomicFileTest, LeftoverTemporariesGoFromTheFoldersTheProgramSavesInto) {
     namespace fs = std::filesystem;
-    const fs::path outside = folder / "outside";
     const fs::path program = folder / "program";
-    fs::create_directories(outside);
     fs::create_directories(program / "data" / "B000000001");
-    fs::create_directory_symlink(outside, program / "data" / "B000000002");
     const std::vector<fs::path> leftovers = {program / "tomeshel.ini.tmp-1-0",
                                              program / "tomeshel.dat.tmp-1-1",
                                              program / "data" / "B000000001.comment.tmp-1-2",
                                              program / "data" / "B000000001" / "data.txt.tmp-1-3"};
     for (const fs::path& leftover : leftovers) WriteBytes(leftover, "x");
-    WriteBytes(outside / "data.txt.tmp-1-4", "x");
     WriteBytes(program / "data" / "B000000001" / "data.txt", "x");
 
     RemoveLeftoverTemporaries(TextFromPath(program));
     for (const fs::path& leftover : leftovers) EXPECT_FALSE(fs::exists(leftover)) << leftover;
-    EXPECT_TRUE(fs::exists(outside / "data.txt.tmp-1-4"));
     EXPECT_TRUE(fs::exists(program / "data" / "B000000001" / "data.txt"));
+}
+
+// The cleaning follows no link from the data folder to another folder.
+TEST_F(AtomicFileTest, LeftoverCleaningFollowsNoFolderLink) {
+    namespace fs = std::filesystem;
+    const fs::path outside = folder / "outside";
+    const fs::path program = folder / "program";
+    fs::create_directories(outside);
+    fs::create_directories(program / "data");
+    fs::create_directory_symlink(outside, program / "data" / "B000000002");
+    WriteBytes(outside / "data.txt.tmp-1-4", "x");
+    RemoveLeftoverTemporaries(TextFromPath(program));
+    EXPECT_TRUE(fs::exists(outside / "data.txt.tmp-1-4"));
 }
 
 TEST_F(AtomicFileTest, UnreachableDestinationsFailCleanly) {

@@ -42,7 +42,9 @@ TEST(ProgramFolder, IsTheFolderOfTheRunningExecutable) {
     const std::u16string folder = ProgramFolder();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.back(), u'/');
-    EXPECT_TRUE(std::filesystem::exists(PathFromText(folder + u"library_tests")));
+    // The test program itself (with its ".exe" on Windows).
+    EXPECT_TRUE(std::filesystem::exists(PathFromText(folder + u"library_tests")) ||
+                std::filesystem::exists(PathFromText(folder + u"library_tests.exe")));
 }
 
 TEST(SetDefaultContentFolder, PointsIntoTheDefaultWinePrefix) {

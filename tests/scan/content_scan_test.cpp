@@ -47,8 +47,8 @@ std::vector<std::u16string> SortedIds(const BookRecords& books) {
 TEST_F(ContentScanTest, TakesFoldersOfTenOrMoreUnitsExceptNoteDocuments) {
     for (const std::u16string name :
          {u"B000000001", u"B000000002_EBOK", u"B000000004_a", u"B000000004_b", u"123456789",
-          u"NoteDocume", u"NoteDocuments", u"notedocuments", u"NOTEDOCUMEnts",
-          u"あいうえおかきくけこさ", u"😀😀😀😀😀x", u"😀😀😀😀x"}) {
+          u"NoteDocume", u"NoteDocuments", u"あいうえおかきくけこさ", u"😀😀😀😀😀x",
+          u"😀😀😀😀x"}) {
         Make(name);
     }
     std::ofstream(folder / "B000000003_EBOK.azw") << "a file, not a book";
@@ -58,11 +58,31 @@ TEST_F(ContentScanTest, TakesFoldersOfTenOrMoreUnitsExceptNoteDocuments) {
     ASSERT_TRUE(ListBookFolders(TextFromPath(folder), books));
     EXPECT_EQ(SortedIds(books),
               (std::vector<std::u16string>{u"B000000001", u"B000000002", u"B000000004",
-                                           u"B000000004", u"NOTEDOCUME", u"notedocume",
-                                           u"あいうえおかきくけこ", u"😀😀😀😀😀"}));
+                                           u"B000000004", u"あいうえおかきくけこ",
+                                           u"😀😀😀😀😀"}));
     for (const auto& book : books) {
         EXPECT_FALSE(book.downloaddate.empty());
         EXPECT_TRUE(book.title.empty() && book.getted == 0 && book.number == 1);
+    }
+}
+
+// Only the exact name is passed over. Each spelling has a content folder of its own, as a
+// Windows folder cannot hold two names that differ only in case.
+TEST_F(ContentScanTest, OtherSpellingsOfNoteDocumentsAreBooks) {
+    const struct {
+        std::u16string name;
+        std::vector<std::u16string> ids;
+    } cases[] = {
+        {u"NoteDocuments", {}},
+        {u"notedocuments", {u"notedocume"}},
+        {u"NOTEDOCUMEnts", {u"NOTEDOCUME"}},
+    };
+    for (const auto& c : cases) {
+        const std::filesystem::path content = folder / std::to_string(&c - cases);
+        std::filesystem::create_directories(content / PathFromText(c.name));
+        BookRecords books;
+        ASSERT_TRUE(ListBookFolders(TextFromPath(content), books));
+        EXPECT_EQ(SortedIds(books), c.ids) << std::string(c.name.begin(), c.name.end());
     }
 }
 
@@ -126,8 +146,11 @@ TEST_F(ContentScanTest, FolderDateIsTheCreationTimeInUtcWhateverTheTimeZone) {
     const auto book = Make(u"B000000001_EBOK");
     const auto after = std::chrono::system_clock::now();
     // 2020-07-16 08:05:09 UTC as the last change: the date where no birth time is kept.
+    // (Windows keeps one, and its C library cannot set a folder's time: no matter there.)
     using namespace std::chrono;
-    std::filesystem::last_write_time(book, file_clock::from_sys(sys_seconds(seconds(1594886709))));
+    std::error_code unset;
+    std::filesystem::last_write_time(book, file_clock::from_sys(sys_seconds(seconds(1594886709))),
+                                     unset);
 
     const auto time = FolderCreationTime(book);
     ASSERT_TRUE(time);

@@ -30,14 +30,31 @@ public:
     int hides = 0;
 };
 
-// The threaded runner, telling the test of each drop and how long it may wait.
+// The threaded runner, telling the test of each drop and how long it may wait, and holding
+// back the check of the data files while the test looks at the list before it.
 class WatchedStepRunner : public ThreadedStepRunner {
 public:
     bool Drop(std::chrono::milliseconds limit) override {
         if (onDrop) onDrop(limit);
         return ThreadedStepRunner::Drop(limit);
     }
+    void StartCheck(std::vector<StepBook> plan, Landing land) override {
+        if (!holdChecks) return ThreadedStepRunner::StartCheck(std::move(plan), std::move(land));
+        heldCheck = [this, plan = std::move(plan), land = std::move(land)]() mutable {
+            ThreadedStepRunner::StartCheck(std::move(plan), std::move(land));
+        };
+    }
+    // Starts the check held back; false when none was asked for.
+    bool StartHeldCheck() {
+        if (!heldCheck) return false;
+        auto start = std::move(heldCheck);
+        heldCheck = nullptr;
+        start();
+        return true;
+    }
     std::function<void(std::chrono::milliseconds limit)> onDrop;
+    bool holdChecks = false;
+    std::function<void()> heldCheck;
 };
 
 // A program folder of its own whose settings name its content/ folder, and the window on it

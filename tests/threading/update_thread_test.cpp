@@ -440,17 +440,41 @@ TEST(ProcessEndTest, WorkerStillRunningSkipsTheTeardown) {
     EXPECT_EXIT(end(false), testing::ExitedWithCode(3), "");
 }
 
-// A start removes, off the window's thread, what saves killed in an earlier run left beside
-// the settings, the shelves and a book data file.
+// What saves killed in an earlier run left beside the settings, the shelves and a book data
+// file.
+std::vector<fs::path> LeaveKilledSaves(const fs::path& root) {
+    const std::vector<fs::path> leftovers = {root / "tomeshel.ini.tmp-1-0",
+                                             root / "tomeshel.dat.tmp-1-1",
+                                             root / "data" / "B0000000A1" / "data.txt.tmp-1-2"};
+    for (const fs::path& leftover : leftovers) WriteBytes(leftover, "x");
+    return leftovers;
+}
+
+bool AllGone(const std::vector<fs::path>& files) {
+    for (const fs::path& file : files)
+        if (fs::exists(file)) return false;
+    return true;
+}
+
+// A start removes, off the window's thread, what killed saves left, once the first step has
+// landed (it would only compete with the start-up before).
 TEST_F(UpdateThreadTest, StartRemovesWhatKilledSavesLeft) {
     StoreBook(u"B0000000A1", u"棚の本");
-    const std::vector<fs::path> leftovers = {root_ / "tomeshel.ini.tmp-1-0",
-                                             root_ / "tomeshel.dat.tmp-1-1",
-                                             root_ / "data" / "B0000000A1" / "data.txt.tmp-1-2"};
-    for (const fs::path& leftover : leftovers) WriteBytes(leftover, "x");
+    const std::vector<fs::path> leftovers = LeaveKilledSaves(root_);
     Open();
-    ASSERT_TRUE(QTest::qWaitFor([] { return RunningWorkers() == 0; }, kLandLimitMs));
-    for (const fs::path& leftover : leftovers) EXPECT_FALSE(fs::exists(leftover)) << leftover;
+    timers_.Advance(kFirstUpdateDelayMs);
+    ASSERT_TRUE(WaitForLanding());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return AllGone(leftovers); }, kLandLimitMs));
+    EXPECT_TRUE(fs::exists(root_ / "data" / "B0000000A1" / "data.txt"));
+}
+
+// With the content folder missing no step comes: the sweep runs once the scan has landed.
+TEST_F(UpdateThreadTest, StartWithoutAContentFolderStillRemovesWhatKilledSavesLeft) {
+    StoreBook(u"B0000000A1", u"棚の本");
+    fs::remove_all(root_ / "content");
+    const std::vector<fs::path> leftovers = LeaveKilledSaves(root_);
+    Open();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return AllGone(leftovers); }, kLandLimitMs));
     EXPECT_TRUE(fs::exists(root_ / "data" / "B0000000A1" / "data.txt"));
 }
 
@@ -470,6 +494,27 @@ TEST_F(UpdateThreadTest, DroppedStepLetsGoOfAStalledStore) {
     EXPECT_TRUE(runner.Drop(std::chrono::milliseconds(kLandLimitMs)));
     EXPECT_FALSE(runner.Busy());
     QTest::qWait(50);
+    EXPECT_FALSE(landed);
+}
+
+// A runner dropped without waiting (the window closing) and then destroyed while its step
+// still reads: the step ends by itself and never reaches the runner that is gone.
+TEST_F(UpdateThreadTest, StepEndingAfterItsRunnerIsGoneTouchesNothing) {
+    StoreBook(u"B0000000H1", u"遠い本");
+    ScopedDataFileHold hanging(u"B0000000H1");
+    BookRecords books;
+    books.emplace_back().ID = u"B0000000H1";
+    bool landed = false;
+    {
+        ThreadedStepRunner runner;
+        runner.Start(PlanStep(books),
+                     [&](std::vector<StepEvent>&&, bool, std::optional<bool>) { landed = true; });
+        ASSERT_TRUE(hanging.WaitForReader(std::chrono::milliseconds(kLandLimitMs)));
+        EXPECT_FALSE(runner.Drop(std::chrono::milliseconds(0)));
+    }
+    hanging.Release();
+    ASSERT_TRUE(QTest::qWaitFor([] { return RunningWorkers() == 0; }, kLandLimitMs));
+    QTest::qWait(20);
     EXPECT_FALSE(landed);
 }
 

@@ -39,6 +39,7 @@ public:
         rowsTopFirst.insert(rowsTopFirst.begin(), record.ID);
     }
     void HideSplash() override { ++splashHides; }
+    void ShowChangedBook(const BookRecord&) override {}
 };
 
 BookRecord Book(const std::u16string& id) {

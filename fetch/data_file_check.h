@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "fetch/update_engine.h"
+
+// Once the list is shown from the start-up index, every book is checked against its data file,
+// off the window's thread; what differs lands as a step's outcomes do (StepLanding).
+
+// The books whose shown data were read from a known version of their data file (the index's
+// or this run's), in list order. Window's thread.
+std::vector<StepBook> PlanDataFileCheck(const BookRecords& books);
+
+// Looks at each book's data file: one of another version is read, and a DataFileChecked
+// outcome carries its fields and version when they differ from the record's. A file gone
+// lands as an unknown version, which the index leaves out; a cover file gone, as
+// CoverFileGone. False when stopped before the end.
+bool RunDataFileCheck(const std::vector<StepBook>& plan,
+                      const std::function<void(StepEvent&&)>& emit, const StepStop& stop);

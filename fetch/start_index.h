@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "library/book_record.h"
+
+// The start-up index: one file beside the shelf data file holding what the list shows of every
+// fetched book, so that a start reads one file instead of every book's data file and cover.
+// The data files stay the truth: each entry names the version of the data file it was read
+// from, and once the list is shown every book is checked against its file.
+
+// One fetched book as the index keeps it.
+struct IndexedBook {
+    std::u16string ID;  // safe to name a file (checked when read)
+    std::u16string headline;
+    std::u16string title;
+    std::int32_t number = 1;
+    std::u16string author;
+    std::u16string thumburl;
+    std::u16string comment;
+    DataFileStamp stamp;  // the data file's version the fields were read from
+    // The cover's stored size; 0 x 0 when the book had no cover that could be decoded.
+    std::int32_t coverWidth = 0;
+    std::int32_t coverHeight = 0;
+
+    // Sets the data file's fields of record (its ID, date, cover and run state stay).
+    void AssignDataTo(BookRecord& record) const;
+};
+
+// An index that passed every check: its own kind and version, whole, written for this program
+// folder, and every ID safe. Only ParseStartIndex makes one.
+class StartIndex {
+public:
+    const IndexedBook* Find(const std::u16string& id) const;
+    const std::unordered_map<std::u16string, IndexedBook>& Books() const { return books_; }
+    std::size_t Size() const { return books_.size(); }
+    // Identifies the bytes it was read from, so that an unchanged index is not written again.
+    std::uint64_t Checksum() const { return checksum_; }
+
+private:
+    friend std::optional<StartIndex> ParseStartIndex(std::string_view bytes,
+                                                     const std::u16string& programFolder);
+    std::unordered_map<std::u16string, IndexedBook> books_;
+    std::uint64_t checksum_ = 0;
+};
+
+// The index's bytes for the books of the list that have their data (the first record of each
+// ID), with their covers' sizes, for the program folder given.
+std::string StartIndexBytes(const BookRecords& books, const std::u16string& programFolder);
+
+// The checksum of the bytes of an index (FNV-1a), and the one that ends bytes made by
+// StartIndexBytes.
+std::uint64_t StartIndexChecksum(std::string_view bytes);
+std::uint64_t StartIndexChecksumOf(std::string_view indexBytes);
+
+// The index in bytes, or nothing when it is torn, of another kind or version, written for
+// another program folder, or holds anything it should not.
+std::optional<StartIndex> ParseStartIndex(std::string_view bytes,
+                                          const std::u16string& programFolder);
+
+// The index file at path, read and checked; nothing when it is missing or fails a check.
+std::optional<StartIndex> ReadStartIndex(const std::filesystem::path& path,
+                                         const std::u16string& programFolder);
+
+// Replaces the index file at path with bytes, atomically; false on failure.
+bool WriteStartIndex(const std::filesystem::path& path, std::string_view bytes);

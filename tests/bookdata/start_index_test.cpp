@@ -1,0 +1,145 @@
+// The start-up index file: what it keeps of the list, and that nothing but an index of this
+// program folder, whole and as written, is ever taken from it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fetch/start_index.h"
+
+namespace {
+
+const std::u16string kFolder = u"/home/読者/tomeshel/";
+
+BookRecord Fetched(const std::u16string& id, const std::u16string& title, std::int64_t size) {
+    BookRecord book;
+    book.ID = id;
+    book.headline = title + u" (headline)";
+    book.title = title;
+    book.number = -3;
+    book.author = u"著者 = 名";
+    book.thumburl = u"https://m.media-amazon.com/images/I/" + id + u".jpg";
+    book.comment = u"一行目\r\n二行目";
+    book.downloaddate = u"2020/7/16 8:05:09";
+    book.getted = 1;
+    book.datastamp = {size, 1700000000123456789};
+    return book;
+}
+
+BookRecords Library() {
+    BookRecords books;
+    books.push_back(Fetched(u"B000000001", u"第一巻", 120));
+    books.push_back(Fetched(u"B000000002", u"", 0));
+    return books;
+}
+
+// The bytes with their checksum made good again after a change, as a hostile writer would.
+std::string Resealed(std::string bytes) {
+    const std::uint64_t checksum =
+        StartIndexChecksum(std::string_view(bytes).substr(0, bytes.size() - 8));
+    for (int i = 0; i < 8; ++i)
+        bytes[bytes.size() - 8 + i] = static_cast<char>((checksum >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+// The index's bytes of text, UTF-16 units low byte first, as the file holds a text.
+std::string Units(const std::u16string& text) {
+    std::string bytes;
+    for (char16_t unit : text) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}
+
+TEST(StartIndex, KeepsWhatTheListShowsOfEveryBookReadFromAKnownDataFile) {
+    BookRecords books = Library();
+    BookRecord unfetched;
+    unfetched.ID = u"B000000003";
+    books.push_back(unfetched);
+    BookRecord typedIn = Fetched(u"B000000004", u"手入力", 10);
+    typedIn.datastamp = {};  // set by a command: the file says what counts
+    books.push_back(typedIn);
+    books.push_back(Fetched(u"B000000001", u"同じ本の二つ目", 99));
+
+    const std::optional<StartIndex> index = ParseStartIndex(StartIndexBytes(books, kFolder), kFolder);
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->Size(), 2u);
+    EXPECT_EQ(index->Find(u"B000000003"), nullptr);
+    EXPECT_EQ(index->Find(u"B000000004"), nullptr);
+    for (const BookRecord& book : Library()) {
+        const IndexedBook* kept = index->Find(book.ID);
+        ASSERT_NE(kept, nullptr);
+        BookRecord shown;  // the first record of the ID
+        kept->AssignDataTo(shown);
+        for (const auto field : {&BookRecord::headline, &BookRecord::title, &BookRecord::author,
+                                 &BookRecord::thumburl, &BookRecord::comment})
+            EXPECT_EQ(shown.*field, book.*field);
+        EXPECT_EQ(shown.number, -3);
+        EXPECT_EQ(shown.datastamp, book.datastamp);
+        EXPECT_EQ(kept->coverWidth, 0);  // no decoded cover
+    }
+}
+
+TEST(StartIndex, AnIndexCutShortAnywhereOrChangedInOneByteIsNotTaken) {
+    const std::string bytes = StartIndexBytes(Library(), kFolder);
+    for (std::size_t size = 0; size < bytes.size(); ++size)
+        EXPECT_FALSE(ParseStartIndex(bytes.substr(0, size), kFolder)) << "cut at " << size;
+    for (std::size_t at = 0; at < bytes.size(); at += 7) {
+        std::string changed = bytes;
+        changed[at] = static_cast<char>(changed[at] ^ 0x20);
+        EXPECT_FALSE(ParseStartIndex(changed, kFolder)) << "byte " << at;
+    }
+    EXPECT_FALSE(ParseStartIndex(bytes + "x", kFolder));
+}
+
+TEST(StartIndex, AnIndexOfAnotherFolderKindOrVersionIsNotTaken) {
+    const std::string bytes = StartIndexBytes(Library(), kFolder);
+    EXPECT_FALSE(ParseStartIndex(bytes, u"/media/copy/tomeshel/"));
+    EXPECT_FALSE(ParseStartIndex(StartIndexBytes(Library(), u""), kFolder));
+
+    std::string otherVersion = bytes;
+    otherVersion[std::string("tomeshel start index\n").size()] = 0;  // version 0
+    EXPECT_FALSE(ParseStartIndex(Resealed(otherVersion), kFolder));
+    EXPECT_FALSE(ParseStartIndex(Resealed("tomeshel other index\n" + bytes.substr(21)), kFolder));
+}
+
+TEST(StartIndex, AWellSealedIndexHoldingWhatNoWriterWritesIsNotTaken) {
+    const std::string bytes = StartIndexBytes(Library(), kFolder);
+    const auto replaced = [&](const std::u16string& from, const std::string& to) {
+        std::string changed = bytes;
+        const std::size_t at = changed.find(Units(from));
+        EXPECT_NE(at, std::string::npos);
+        changed.replace(at, to.size(), to);
+        return Resealed(changed);
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    // The count of books, 2, and the length of the first ID, 10.
+    const std::string count("\x02\x00\x00\x00\x0A\x00\x00\x00", 8);
+    const std::vector<Case> cases = {
+        {"an ID leading out of the data folder", replaced(u"B000000001", Units(u"../../etc/"))},
+        {"an ID with a control character", replaced(u"B000000002", Units(u"B00000000\n"))},
+        {"a text longer than the file", [&] {
+             std::string changed = bytes;
+             const std::size_t at = changed.find(Units(u"B000000001"));
+             EXPECT_NE(at, std::string::npos);
+             changed.replace(at - 4, 4, "\xFF\xFF\xFF\x7F");
+             return Resealed(changed);
+         }()},
+        {"a book more than the file holds", [&] {
+             std::string changed = bytes;
+             const std::size_t at = changed.find(count);
+             EXPECT_NE(at, std::string::npos);
+             changed[at] = 3;
+             return Resealed(changed);
+         }()},
+        {"the same book twice", replaced(u"B000000002", Units(u"B000000001"))},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(ParseStartIndex(c.bytes, kFolder)) << c.what;
+}
+
+}  // namespace

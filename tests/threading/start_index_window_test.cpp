@@ -1,0 +1,213 @@
+// The start-up index as the window uses it: a start shows the list from it, then checks every
+// book against its data file off the window's thread; an index that cannot be trusted is
+// passed over and written anew, and the shelves never change through any of it.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "fetch/book_data_file.h"
+#include "fetch/cover_cache.h"
+#include "fetch/start_index.h"
+#include "library/paths.h"
+#include "library/shelf_data_file.h"
+#include "library/text.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/jpeg_bytes.h"
+#include "tests/threading/threaded_window_fixture.h"
+#include "ui/anime_list_ctrl.h"
+#include "ui/book_list_model.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Titles = std::map<std::u16string, std::u16string>;  // by book ID
+
+std::u16string IdOf(int i) { return u"B00000000" + IntToText(i); }
+
+// Four fetched books with covers, one of them on a shelf under a title of the shelf's own.
+class StartIndexTest : public ThreadedWindowTest {
+protected:
+    void SetUp() override {
+        ThreadedWindowTest::SetUp();
+        for (int i = 1; i <= 4; ++i) AddBook(i, u"題 " + IntToText(i));
+        ShelfRecords shelves;
+        ShelfRecord& shelf = shelves.emplace_back();
+        shelf.name = u"棚";
+        BookRecord& book = shelf.books.emplace_back();
+        book.ID = IdOf(2);
+        book.title = u"棚の題";
+        book.getted = 1;
+        ScriptedPrompter quiet;
+        ASSERT_TRUE(SaveShelfData((root_ / "tomeshel.dat").u16string(), shelves, quiet));
+        storedShelves_ = ReadBytes(root_ / "tomeshel.dat");
+    }
+
+    void AddBook(int i, const std::u16string& title) {
+        fs::create_directory(root_ / "content" / (fs::path(IdOf(i)).string() + "_EBOK"));
+        CreateBookFolder(IdOf(i));
+        WriteTitle(i, title);
+        WriteBytes(root_ / "thumb" / (fs::path(IdOf(i)).string() + ".jpg"), JpegBytes(30, 45));
+    }
+
+    // Replaces the book's data file, as an edit by hand or another copy of the program does.
+    static void WriteTitle(int i, const std::u16string& title) {
+        BookRecord book;
+        book.ID = IdOf(i);
+        book.title = title;
+        book.thumburl = u"https://m.media-amazon.com/images/I/" + IdOf(i) + u".jpg";
+        ASSERT_TRUE(WriteBookDataFile(book));
+    }
+
+    // Starts the program and runs its first step; the check of the data files that follows
+    // is held back.
+    void Start() {
+        steps_.holdChecks = true;
+        OpenWindow();
+        ASSERT_TRUE(WaitForLanding());
+        timers_.Advance(kFirstUpdateDelayMs);
+        ASSERT_TRUE(WaitForLanding());
+        EXPECT_EQ(window_->windowTitle().toStdU16String(), window_->State().BaseCaption);
+    }
+
+    void FinishCheck() {
+        if (steps_.StartHeldCheck()) {
+            ASSERT_TRUE(WaitForLanding());
+        }
+    }
+
+    // Closes the window, which saves; the shelves are as they were stored.
+    void Close() {
+        FinishCheck();
+        window_->close();
+        EXPECT_TRUE(QTest::qWaitFor([] { return RunningWorkers() == 0; }, kLandLimitMs));
+        window_.reset();
+        EXPECT_EQ(ReadBytes(root_ / "tomeshel.dat"), storedShelves_);
+    }
+
+    Titles ShownTitles() const {
+        Titles titles;
+        const BookListModel& rows = window_->List().Rows();
+        for (int row = 0; row < rows.rowCount(); ++row)
+            titles[window_->BookIdOfRow(row)] = rows.Text(row, 1).toStdU16String();
+        // Each row's record holds what it shows.
+        for (const BookRecord& book : window_->State().BookList) {
+            if (book.getted == 1) {
+                EXPECT_EQ(titles[book.ID], book.title);
+            }
+        }
+        // The shelf keeps its own copy of its book.
+        const ShelfRecords& shelves = window_->State().ShelfList;
+        EXPECT_EQ(shelves.size(), 1u);
+        if (!shelves.empty()) {
+            EXPECT_EQ(shelves.front().books.front().title, u"棚の題");
+        }
+        return titles;
+    }
+
+    static Titles TitlesOneToFour() {
+        return {{IdOf(1), u"題 1"}, {IdOf(2), u"題 2"}, {IdOf(3), u"題 3"}, {IdOf(4), u"題 4"}};
+    }
+
+    std::optional<StartIndex> StoredIndex() const {
+        return ReadStartIndex(root_ / "tomeshel.idx", ProgramFolder());
+    }
+
+    std::string storedShelves_;
+};
+
+TEST_F(StartIndexTest, AStartShowsTheIndexThenTheDataFileChangedSince) {
+    Start();
+    EXPECT_EQ(ShownTitles(), TitlesOneToFour());
+    Close();
+    ASSERT_TRUE(StoredIndex());
+    EXPECT_EQ(StoredIndex()->Size(), 4u);
+
+    WriteTitle(3, u"書き換えた題");
+    Start();
+    EXPECT_EQ(ShownTitles(), TitlesOneToFour());  // from the index, before the check
+    FinishCheck();
+    Titles changed = TitlesOneToFour();
+    changed[IdOf(3)] = u"書き換えた題";
+    EXPECT_EQ(ShownTitles(), changed);
+    Close();
+    ASSERT_TRUE(StoredIndex());
+    EXPECT_EQ(StoredIndex()->Find(IdOf(3))->title, u"書き換えた題");
+    EXPECT_EQ(StoredIndex()->Find(IdOf(3))->stamp, BookDataFileStamp(IdOf(3)));
+}
+
+// The index cannot be taken: the start is that of a program without one, and the close
+// writes it anew.
+TEST_F(StartIndexTest, AnIndexTornOrOfAnotherProgramFolderIsPassedOverAndWrittenAnew) {
+    Start();
+    Close();
+    const std::string whole = ReadBytes(root_ / "tomeshel.idx");
+    BookRecords elsewhere;
+    for (int i = 1; i <= 4; ++i) {
+        BookRecord& book = elsewhere.emplace_back();
+        book.ID = IdOf(i);
+        book.title = u"別の題";
+        book.getted = 1;
+        book.datastamp = BookDataFileStamp(IdOf(i));  // would pass the check
+    }
+    const std::map<std::string, std::string> indexes = {
+        {"torn", whole.substr(0, whole.size() / 2)},
+        {"another program folder", StartIndexBytes(elsewhere, u"/media/copy/tomeshel/")},
+    };
+    for (const auto& [what, bytes] : indexes) {
+        SCOPED_TRACE(what);
+        WriteBytes(root_ / "tomeshel.idx", bytes);
+        WriteTitle(1, u"新しい題");
+        Start();
+        Titles expected = TitlesOneToFour();
+        expected[IdOf(1)] = u"新しい題";
+        EXPECT_EQ(ShownTitles(), expected);
+        Close();
+        ASSERT_TRUE(StoredIndex());
+        EXPECT_EQ(StoredIndex()->Size(), 4u);
+        EXPECT_EQ(StoredIndex()->Find(IdOf(1))->title, u"新しい題");
+        WriteTitle(1, u"題 1");
+    }
+}
+
+TEST_F(StartIndexTest, ABookAddedAndOneRemovedSinceTheIndexAreShownAsTheFolderHasThem) {
+    Start();
+    Close();
+    fs::remove_all(root_ / "content" / (fs::path(IdOf(1)).string() + "_EBOK"));
+    AddBook(5, u"題 5");
+    Start();
+    Titles expected = TitlesOneToFour();
+    expected.erase(IdOf(1));
+    expected[IdOf(5)] = u"題 5";
+    EXPECT_EQ(ShownTitles(), expected);
+    Close();
+    ASSERT_TRUE(StoredIndex());
+    EXPECT_EQ(StoredIndex()->Size(), 4u);
+    EXPECT_EQ(StoredIndex()->Find(IdOf(1)), nullptr);
+    EXPECT_NE(StoredIndex()->Find(IdOf(5)), nullptr);
+}
+
+// A data file removed by hand: the book stays shown for the run, and the index leaves it out,
+// so that the next start finds it unfetched, as the data files say. A cover file removed
+// keeps no size in the index, so that the next start finds it missing and downloads it.
+TEST_F(StartIndexTest, ADataOrCoverFileGoneSinceTheIndexIsLeftOutOfTheNextIndex) {
+    Start();
+    Close();
+    ASSERT_TRUE(StoredIndex());
+    EXPECT_EQ(StoredIndex()->Find(IdOf(2))->coverWidth, 30);
+    fs::remove(PathFromText(BookDataFilePath(IdOf(4))));
+    fs::remove(PathFromText(CoverFilePath(IdOf(2))));
+    Start();
+    FinishCheck();
+    EXPECT_EQ(ShownTitles(), TitlesOneToFour());
+    EXPECT_EQ(FindBook(window_->State().BookList, IdOf(2))->coverdue, 1);
+    Close();
+    ASSERT_TRUE(StoredIndex());
+    EXPECT_EQ(StoredIndex()->Find(IdOf(4)), nullptr);
+    EXPECT_EQ(StoredIndex()->Size(), 3u);
+    EXPECT_EQ(StoredIndex()->Find(IdOf(2))->coverWidth, 0);
+}
+
+}  // namespace
