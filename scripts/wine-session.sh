@@ -27,8 +27,10 @@ wine_session_end() {
 # the display driver when it starts, and every program of the prefix then uses that one
 # (started without a display, it is the null driver: windows that no display shows).
 wine_session_display() {
-  # Xvfb picks a free display and writes its number.
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  # Xvfb picks a free display and writes its number. Without -noreset it resets when its last
+  # client leaves (here the xdpyinfo that checks it is up), and a client that connects during
+  # the reset, such as the openbox started next, is turned away.
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
   pids+=($!)
   wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
   export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
