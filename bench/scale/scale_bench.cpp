@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/scale/size_list.h"
+#include "bench/scale/scale_options.h"
 #include "bench/scale/floors.h"
 #include "bench/scale/library_maker.h"
 #include "bench/scale/scale_hooks.h"
@@ -397,34 +397,22 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--startup-child") == 0)
         return RunStartupChild(argc, argv);
 
-    std::vector<int> sizes{1000, 5000, 20000};
-    fs::path root = fs::temp_directory_path() / "tomeshel-scale";
-    bool cold = true;
-    int runs = 3;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--sizes" && i + 1 < argc)
-            sizes = ParseSizes(argv[++i]);
-        else if (arg == "--root" && i + 1 < argc)
-            root = argv[++i];
-        else if (arg == "--runs" && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--no-cold")
-            cold = false;
-    }
+    ScaleOptions options;
+    for (int i = 1; i < argc; ++i) TakeScaleOption(options, i, argc, argv);
     QApplication application(argc, argv);
 
     std::vector<SizeResults> all;
-    for (int books : sizes) {
-        const ScaleLibrary library = MakeScaleLibrary(root / std::to_string(books), books);
+    for (int books : options.sizes) {
+        const ScaleLibrary library =
+            MakeScaleLibrary(options.root / std::to_string(books), books);
         SizeResults results;
         results.books = books;
         std::printf("N = %d: start-up ...\n", books);
         std::fflush(stdout);
-        MeasureStartup(library, runs, cold, results);
+        MeasureStartup(library, options.runs, options.cold, results);
         std::printf("N = %d: list, shelves ...\n", books);
         std::fflush(stdout);
-        MeasureInWindow(library, runs, results);
+        MeasureInWindow(library, options.runs, results);
         std::printf("N = %d: fetch from a slow store ...\n", books);
         std::fflush(stdout);
         MeasureFetchStall(library, results);

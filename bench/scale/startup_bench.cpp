@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/scale/size_list.h"
+#include "bench/scale/scale_options.h"
 #include "bench/scale/floors.h"
 #include "bench/scale/library_maker.h"
 #include "bench/scale/x_display.h"
@@ -163,29 +163,19 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
 
-    std::vector<int> sizes{1000, 5000, 20000};
-    fs::path root = fs::temp_directory_path() / "tomeshel-scale";
+    ScaleOptions options;
     fs::path program =
         QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../bin/tomeshel"))
             .absolutePath()
             .toStdString();
-    bool cold = true;
-    int runs = 3;
     int displayNumber = 97;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--sizes" && i + 1 < argc)
-            sizes = ParseSizes(argv[++i]);
-        else if (arg == "--root" && i + 1 < argc)
-            root = argv[++i];
-        else if (arg == "--runs" && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--program" && i + 1 < argc)
+        if (TakeScaleOption(options, i, argc, argv)) continue;
+        if (arg == "--program" && i + 1 < argc)
             program = fs::absolute(argv[++i]);
         else if (arg == "--display" && i + 1 < argc)
             displayNumber = std::atoi(argv[++i]);
-        else if (arg == "--no-cold")
-            cold = false;
     }
     BenchDisplay display;
     if (!display.Start(displayNumber)) {
@@ -193,8 +183,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<SizeFigures> all;
-    for (int books : sizes) {
-        const ScaleLibrary library = MakeScaleLibrary(root / std::to_string(books), books);
+    for (int books : options.sizes) {
+        const ScaleLibrary library =
+            MakeScaleLibrary(options.root / std::to_string(books), books);
         if (!InstallProgram(program, library.program)) {
             std::fprintf(stderr, "cannot copy %s into %s\n", program.c_str(),
                          library.program.c_str());
@@ -204,7 +195,7 @@ int main(int argc, char** argv) {
         figures.books = books;
         std::printf("N = %d ...\n", books);
         std::fflush(stdout);
-        Measure(library, display.Name(), runs, cold, figures);
+        Measure(library, display.Name(), options.runs, options.cold, figures);
         all.push_back(figures);
     }
     PrintTable(all, display.HasWindowManager());

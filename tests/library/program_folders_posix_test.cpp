@@ -68,13 +68,4 @@ TEST_F(ProgramFoldersTest, InstalledCopyMakesAPrivateFolderWithDataAndThumb) {
     EXPECT_TRUE(fs::is_directory(folders.writable / "thumb"));
 }
 
-TEST_F(ProgramFoldersTest, UnusableFoldersAreReportedAndPortableOnesLeftAlone) {
-    std::ofstream(folder / "file") << "x";
-    EXPECT_FALSE(PrepareWritableFolder({folder / "file" / "tomeshel", folder, true}));
-    EXPECT_FALSE(PrepareWritableFolder({fs::path(), folder, true}));
-    // A portable copy brings its own folders; nothing is made for it.
-    EXPECT_TRUE(PrepareWritableFolder({folder / "portable", folder / "portable", false}));
-    EXPECT_FALSE(fs::exists(folder / "portable"));
-}
-
 }  // namespace

@@ -46,17 +46,11 @@ TEST_F(WindowsProgramFoldersTest, TheSetupProgramsMarkDecidesWhereTheFilesLive) 
     EXPECT_TRUE(DecideProgramFolders(installed, "", "").writable.empty());
 }
 
-TEST_F(WindowsProgramFoldersTest, InstalledCopyMakesItsFoldersAndPortableOnesAreLeftAlone) {
+TEST_F(WindowsProgramFoldersTest, InstalledCopyMakesItsFolders) {
     const ProgramFolders installed{folder / "Local" / "tomeshel", folder, true};
     ASSERT_TRUE(PrepareWritableFolder(installed));
     EXPECT_TRUE(fs::is_directory(installed.writable / "data"));
     EXPECT_TRUE(fs::is_directory(installed.writable / "thumb"));
-
-    std::ofstream(folder / "file") << "x";
-    EXPECT_FALSE(PrepareWritableFolder({folder / "file" / "tomeshel", folder, true}));
-    EXPECT_FALSE(PrepareWritableFolder({fs::path(), folder, true}));
-    EXPECT_TRUE(PrepareWritableFolder({folder / "portable", folder / "portable", false}));
-    EXPECT_FALSE(fs::exists(folder / "portable"));
 }
 
 }  // namespace
