@@ -61,3 +61,15 @@ bool EndsInsideHeader(const unsigned char* data, std::size_t size) {
     return ResponseStatus(data, size) != 0 &&
            std::search(data, data + size, blank, blank + sizeof blank) == data + size;
 }
+
+bool IsWholeAnswer(const unsigned char* data, std::size_t size, AnswerEnd end) {
+    if (EndsInsideHeader(data, size)) return false;
+    const std::size_t bodyStart = ResponseBodyStart(data);
+    // The header up to the line end of its last field.
+    const long long announced =
+        bodyStart == 0
+            ? -1
+            : AnnouncedLength(std::string_view(reinterpret_cast<const char*>(data), bodyStart - 2));
+    if (announced >= 0) return size - bodyStart >= static_cast<unsigned long long>(announced);
+    return end == AnswerEnd::InOrder;
+}

@@ -25,3 +25,14 @@ std::size_t StripResponseHeader(unsigned char* data, std::size_t total);
 // True when data starts with a status line but holds no blank line at all: the connection
 // ended inside the header, and what came is no answer.
 bool EndsInsideHeader(const unsigned char* data, std::size_t size);
+
+// How the connection ended after the last byte received.
+enum class AnswerEnd {
+    InOrder,  // the server ended it: with the TLS closing message, or a TCP end between records
+    Cut,      // it broke off (a reset, an end inside a TLS record), or the buffer was full first
+};
+
+// True when data (size received bytes followed by a zero byte) is a whole answer: its header
+// ends, and its body reaches the length the header announces or, without one, the connection
+// ended in order. A body longer than announced is whole.
+bool IsWholeAnswer(const unsigned char* data, std::size_t size, AnswerEnd end);

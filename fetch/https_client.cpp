@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
-#include <string_view>
 
 #include "fetch/http_response.h"
 #include "library/text.h"
@@ -78,15 +77,15 @@ int RemainingMs(Clock::time_point deadline) {
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-// Failed: the end of the data, orderly or not; Broken: the connection failed on its way (a
-// TLS alert or a record that does not decrypt), so what came so far cannot be trusted whole.
-enum class IoResult { Done, Failed, Broken, TimedOut };
+// Ended: the server ended the data in order; Cut: the connection broke off before that (a
+// reset, an end inside a TLS record) or failed otherwise; Broken: the TLS layer failed on its
+// way (an alert, a record that does not decrypt), so what came so far cannot be trusted whole.
+enum class IoResult { Done, Ended, Cut, Broken, TimedOut };
 
 // Why the answer stopped coming in.
-enum class ReceiveEnd { Closed, Capped, TimedOut, Broken };
+enum class ReceiveEnd { Ended, Cut, Capped, TimedOut, Broken };
 
-// A peer that closed the connection without the TLS closing message: many servers of
-// HTTP/1.0 answers end this way, so it counts as the end of the data.
+// A peer that closed the TCP connection without the TLS closing message.
 bool EndedWithoutCloseNotify() {
     return ERR_GET_REASON(ERR_peek_error()) == SSL_R_UNEXPECTED_EOF_WHILE_READING;
 }
@@ -142,7 +141,7 @@ public:
                      [&] { return SSL_write(ssl_, bytes.data(), static_cast<int>(bytes.size())); });
     }
 
-    // Done with count > 0, or Failed for the end of the data (orderly or not).
+    // Done with count > 0, else how the data ended.
     IoResult Read(unsigned char* chunk, int size, Clock::time_point deadline, int& count) {
         return Drive(deadline, [&] { return count = SSL_read(ssl_, chunk, size); });
     }
@@ -157,11 +156,8 @@ private:
             const int r = operation();
             if (r > 0) return IoResult::Done;
             const int error = SSL_get_error(ssl_, r);
-            if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) {
-                if (error == SSL_ERROR_SYSCALL || error == SSL_ERROR_SSL) fatal_ = true;
-                if (error == SSL_ERROR_SSL && !EndedWithoutCloseNotify()) return IoResult::Broken;
-                return IoResult::Failed;
-            }
+            if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE)
+                return Stopped(error);
             const int left = std::min(RemainingMs(deadline), idleLimitMs);
             const bool ready =
                 left > 0 && (error == SSL_ERROR_WANT_READ ? socket_.WaitReadable(left)
@@ -169,6 +165,17 @@ private:
             // The call is given up: the time ran out (or waiting itself failed).
             if (!ready) return IoResult::TimedOut;
         }
+    }
+
+    // What an operation's error (other than a wish to wait) says about the data.
+    IoResult Stopped(int error) {
+        if (error == SSL_ERROR_ZERO_RETURN) return IoResult::Ended;  // the TLS closing message
+        if (error == SSL_ERROR_SYSCALL || error == SSL_ERROR_SSL) fatal_ = true;
+        if (error != SSL_ERROR_SSL) return IoResult::Cut;  // a reset, among others
+        if (!EndedWithoutCloseNotify()) return IoResult::Broken;
+        // Many servers of HTTP/1.0 answers end the TCP connection without the closing message
+        // once the last record is out; an end with part of a record in hand cut that record.
+        return SSL_has_pending(ssl_) == 1 ? IoResult::Cut : IoResult::Ended;
     }
 
     TcpSocket socket_;
@@ -188,7 +195,8 @@ ReceiveEnd Receive(TlsConnection& connection, Clock::time_point deadline, std::s
         const IoResult r = connection.Read(chunk, static_cast<int>(kChunkSize), deadline, n);
         if (r == IoResult::TimedOut) return ReceiveEnd::TimedOut;
         if (r == IoResult::Broken) return ReceiveEnd::Broken;
-        if (r != IoResult::Done) return ReceiveEnd::Closed;
+        if (r == IoResult::Ended) return ReceiveEnd::Ended;
+        if (r != IoResult::Done) return ReceiveEnd::Cut;
         const auto count = static_cast<std::size_t>(n);
         if (total + count > ResponseCapacity) return ReceiveEnd::Capped;
         std::memcpy(ResponseBuffer + total, chunk, count);
@@ -228,16 +236,11 @@ unsigned HttpsGet(const std::u16string& host, const std::u16string& url) {
     const ReceiveEnd end = Receive(connection, totalDeadline, total);
     if (end == ReceiveEnd::TimedOut || end == ReceiveEnd::Broken) return 0;
     ResponseBuffer[total] = 0;
-    if (EndsInsideHeader(ResponseBuffer, total)) return 0;
-    const std::size_t bodyStart = ResponseBodyStart(ResponseBuffer);
-    // A connection that ended before the announced length brought a cut body (half a cover,
-    // a page without its end): that is no answer. The cap, by contrast, cuts on purpose.
-    if (bodyStart > 0 && end == ReceiveEnd::Closed) {
-        const long long announced = AnnouncedLength(
-            std::string_view(reinterpret_cast<const char*>(ResponseBuffer), bodyStart - 2));
-        if (announced >= 0 && total - bodyStart < static_cast<unsigned long long>(announced)) {
-            return 0;
-        }
+    // A cut answer (half a cover, a page without its end) is no answer: stored, it would
+    // stand for the whole one and never be fetched again.
+    if (!IsWholeAnswer(ResponseBuffer, total,
+                       end == ReceiveEnd::Ended ? AnswerEnd::InOrder : AnswerEnd::Cut)) {
+        return 0;
     }
     lastResponseStatus = ResponseStatus(ResponseBuffer, total);
     return static_cast<unsigned>(StripResponseHeader(ResponseBuffer, total));

@@ -15,9 +15,10 @@ extern unsigned char ResponseBuffer[ResponseCapacity + 1];
 bool IsSafeRequestText(const std::u16string& text);
 
 // One HTTP/1.0 GET over TLS. host may carry ":port" (443 without). Returns the number of
-// body bytes now at the start of ResponseBuffer, 0 on any failure: among them a connection
-// that ends before the length its header announced, and a server that sends no byte for
-// 30 s (or takes more than 180 s in all).
+// body bytes now at the start of ResponseBuffer, 0 on any failure: among them an answer cut
+// short (a connection that ends before the length its header announced or, without one, that
+// does not end in order, such as a reset), an answer larger than ResponseCapacity, and a
+// server that sends no byte for 30 s (or takes more than 180 s in all).
 unsigned HttpsGet(const std::u16string& host, const std::u16string& url);
 
 // Status code of the last answer's status line "HTTP/1.x NNN"; 0 when the last call failed or

@@ -26,7 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::string_view(reinterpret_cast<const char*>(buffer.data()), bodyStart - 2));
         FUZZ_CHECK(announced >= -1);
     }
-    EndsInsideHeader(buffer.data(), size);
+    const bool endsInsideHeader = EndsInsideHeader(buffer.data(), size);
+    // An answer whole when cut short is whole when ended in order too; none ends in its header.
+    const bool wholeInOrder = IsWholeAnswer(buffer.data(), size, AnswerEnd::InOrder);
+    FUZZ_CHECK(!IsWholeAnswer(buffer.data(), size, AnswerEnd::Cut) || wholeInOrder);
+    FUZZ_CHECK(!(endsInsideHeader && wholeInOrder));
 
     const std::size_t kept = StripResponseHeader(buffer.data(), size);
     FUZZ_CHECK(kept <= size);

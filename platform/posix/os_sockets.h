@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -60,6 +61,16 @@ inline int WaitFor(int fd, Event event, int timeoutMs) {
 
 inline void ShutdownBoth(int fd) { shutdown(fd, SHUT_RDWR); }
 inline void ShutdownSending(int fd) { shutdown(fd, SHUT_WR); }
+// Sends what is written at once, without waiting to fill a segment.
+inline void SendWithoutDelay(int fd) {
+    const int yes = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+}
+// Makes the coming Close reset the connection instead of ending it in order.
+inline void ResetOnClose(int fd) {
+    const linger abort{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+}
 inline long Send(int fd, const void* data, std::size_t size) {
     return send(fd, data, size, MSG_NOSIGNAL);
 }

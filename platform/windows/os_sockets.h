@@ -70,6 +70,18 @@ inline int WaitFor(int fd, Event event, int timeoutMs) {
 
 inline void ShutdownBoth(int fd) { shutdown(Native(fd), SD_BOTH); }
 inline void ShutdownSending(int fd) { shutdown(Native(fd), SD_SEND); }
+// Sends what is written at once, without waiting to fill a segment.
+inline void SendWithoutDelay(int fd) {
+    const BOOL yes = TRUE;
+    setsockopt(Native(fd), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&yes),
+               sizeof yes);
+}
+// Makes the coming Close reset the connection instead of ending it in order.
+inline void ResetOnClose(int fd) {
+    const linger abort{1, 0};
+    setsockopt(Native(fd), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort),
+               sizeof abort);
+}
 inline long Send(int fd, const void* data, std::size_t size) {
     return send(Native(fd), static_cast<const char*>(data), static_cast<int>(size), 0);
 }

@@ -88,31 +88,78 @@ TEST_F(HttpsClientTest, RequestIsOneGetLineAndHostHeader) {
               "GET https://" + host + "/dp/B000000002 HTTP/1.0\r\nHost: " + host + "\r\n\r\n");
 }
 
-// The cap counts every received byte, header included, and keeps only reads that fit whole.
-TEST_F(HttpsClientTest, ReceivedDataIsCappedAtWholeReads) {
-    const std::string header = "HTTP/1.0 200 OK\r\n\r\n";
+// The cap counts every received byte, header included. An answer that fits is kept whole; one
+// that does not is cut, and a cut answer is no answer, whatever length it announces.
+TEST_F(HttpsClientTest, AnswerOverTheCapFails) {
+    const auto headerFor = [](bool announced, std::size_t bodySize) {
+        return announced
+                   ? "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(bodySize) + "\r\n\r\n"
+                   : std::string("HTTP/1.0 200 OK\r\n\r\n");
+    };
     struct Case {
         const char* name;
         std::size_t responseSize;
         std::size_t recordSize;
-        std::size_t expectedReceived;
+        bool announced;
+        bool whole;
     } cases[] = {
-        {"exactly the capacity", ResponseCapacity, 16384, ResponseCapacity},
-        {"longer, reads end at the capacity", ResponseCapacity + 1000, 16384, ResponseCapacity},
-        // Records of 1000 bytes are read as 256, 256, 256, 232: after 1048 records
-        // (1,048,000 bytes) two more reads fit and the third would pass the capacity.
-        {"2 MiB, a read straddles the capacity", 2 * ResponseCapacity, 1000, 1048512},
+        {"exactly the capacity", ResponseCapacity, 16384, false, true},
+        {"exactly the capacity, length announced", ResponseCapacity, 16384, true, true},
+        {"longer", ResponseCapacity + 1000, 16384, false, false},
+        {"longer, length announced", ResponseCapacity + 1000, 16384, true, false},
+        // Records of 1000 bytes are read as 256, 256, 256, 232: a read straddles the capacity.
+        {"2 MiB in small records", 2 * ResponseCapacity, 1000, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string response = header + Filler(c.responseSize - header.size());
-        store_.ServeRaw("/big", response);
+        // Sizes of seven digits either way: the header's size does not depend on which.
+        const std::size_t bodySize = c.responseSize - headerFor(c.announced, c.responseSize).size();
+        const std::string body = Filler(bodySize);
+        store_.ServeRaw("/big", headerFor(c.announced, bodySize) + body);
         store_.SetRecordSize(c.recordSize);
 
         const unsigned size = Get("/big");
-        ASSERT_EQ(size, c.expectedReceived - header.size());
-        EXPECT_TRUE(Received(size) == response.substr(header.size(), size));
-        EXPECT_EQ(ResponseBuffer[size], 0);
+        ASSERT_EQ(size, c.whole ? bodySize : 0u);
+        if (c.whole) {
+            EXPECT_TRUE(Received(size) == body);
+            EXPECT_EQ(ResponseBuffer[size], 0);
+        }
+        EXPECT_EQ(FetchIntoFile("/big").size(), size);
+    }
+}
+
+// An answer is whole when its body reaches the length announced, or, without one, when the
+// server ended the connection in order: with the TLS closing message or a plain TCP end
+// between records. A reset, or an end inside a TLS record, cuts it short.
+TEST_F(HttpsClientTest, AnswerEndedByTheConnectionIsWholeOnlyWhenItEndsInOrder) {
+    using Misbehaviour = LocalStore::Misbehaviour;
+    const std::string page = "<html>" + Filler(20000) + "</html>";
+    const std::string withLength =
+        "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(page.size()) + "\r\n\r\n" + page;
+    const std::string withoutLength = "HTTP/1.0 200 OK\r\n\r\n" + page;
+    struct Case {
+        const char* name;
+        Misbehaviour misbehaviour;
+        bool announced;
+        bool whole;
+    } cases[] = {
+        {"closing message, no length", Misbehaviour::None, false, true},
+        {"TCP end without closing message, no length", Misbehaviour::EndWithoutCloseNotify, false,
+         true},
+        {"reset after the answer, no length", Misbehaviour::ResetAfterAnswer, false, false},
+        {"reset after the announced length", Misbehaviour::ResetAfterAnswer, true, true},
+        {"reset mid-answer, no length", Misbehaviour::ResetMidAnswer, false, false},
+        {"reset mid-answer, length announced", Misbehaviour::ResetMidAnswer, true, false},
+        {"end inside a TLS record, no length", Misbehaviour::EndInsideRecord, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store_.ServeRaw("/dp/B00000000C", c.announced ? withLength : withoutLength);
+        store_.SetMisbehaviour(c.misbehaviour);
+        const unsigned size = Get("/dp/B00000000C");
+        EXPECT_EQ(size, c.whole ? page.size() : 0u);
+        EXPECT_TRUE(Received(size) == (c.whole ? page : ""));
+        EXPECT_TRUE(FetchIntoFile("/dp/B00000000C") == (c.whole ? page : ""));
     }
 }
 

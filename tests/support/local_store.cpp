@@ -150,6 +150,17 @@ std::string AnswerFromFolder(const std::string& root, std::string path) {
     return Response(200, isPage ? "text/html; charset=UTF-8" : ContentTypeOf(path), body);
 }
 
+// Ends our side of the connection, then lets the client read it all before the socket goes
+// (closing with unread input would reset the connection).
+void EndSending(int fd, const std::atomic<bool>& stop) {
+    os_sockets::ShutdownSending(fd);
+    const auto lingerDeadline = Clock::now() + kLingerTimeLimit;
+    char buffer[4096];
+    while (WaitFor(fd, Event::Readable, stop, lingerDeadline) &&
+           os_sockets::Receive(fd, buffer, sizeof buffer) > 0) {
+    }
+}
+
 std::string MakeTempFolder() { return MakeUniqueTempFolder("local-store-").string(); }
 
 }  // namespace
@@ -284,6 +295,8 @@ void LocalStore::HandleConnection(int fd) {
     SSL* ssl = SSL_new(Context(context_));
     if (ssl == nullptr) return;
     SSL_set_fd(ssl, fd);
+    // What is sent is on its way before a reset, which drops whatever waits to be sent.
+    os_sockets::SendWithoutDelay(fd);
     const auto deadline = Clock::now() + kRequestTimeLimit;
     Misbehaviour misbehaviour;
     std::size_t recordSize;
@@ -295,9 +308,14 @@ void LocalStore::HandleConnection(int fd) {
         recordDelay = recordDelay_;
     }
 
-    const bool sendsAnswer = misbehaviour == Misbehaviour::None ||
-                             misbehaviour == Misbehaviour::StallMidAnswer ||
-                             misbehaviour == Misbehaviour::AlertMidAnswer;
+    const bool sendsAnswer = misbehaviour != Misbehaviour::SendNothing &&
+                             misbehaviour != Misbehaviour::Stall &&
+                             misbehaviour != Misbehaviour::CloseAfterHandshake &&
+                             misbehaviour != Misbehaviour::DripAnswer;
+    const bool sendsHalf = misbehaviour == Misbehaviour::StallMidAnswer ||
+                           misbehaviour == Misbehaviour::AlertMidAnswer ||
+                           misbehaviour == Misbehaviour::ResetMidAnswer ||
+                           misbehaviour == Misbehaviour::EndInsideRecord;
     const bool stalls =
         misbehaviour == Misbehaviour::Stall || misbehaviour == Misbehaviour::StallMidAnswer;
 
@@ -321,10 +339,7 @@ void LocalStore::HandleConnection(int fd) {
 
     if (ok && sendsAnswer) {
         std::string answer = AnswerFor(request);
-        if (misbehaviour == Misbehaviour::StallMidAnswer ||
-            misbehaviour == Misbehaviour::AlertMidAnswer) {
-            answer.resize(answer.size() / 2);
-        }
+        if (sendsHalf) answer.resize(answer.size() / 2);
         const auto writeDeadline = Clock::now() + kRequestTimeLimit;
         for (std::size_t sent = 0; ok && sent < answer.size(); sent += recordSize) {
             const int piece = static_cast<int>(std::min(recordSize, answer.size() - sent));
@@ -356,6 +371,25 @@ void LocalStore::HandleConnection(int fd) {
         ok = false;  // no orderly close after a fatal alert
     }
 
+    if (ok && (misbehaviour == Misbehaviour::ResetMidAnswer ||
+               misbehaviour == Misbehaviour::ResetAfterAnswer)) {
+        os_sockets::ResetOnClose(fd);  // the caller's close then resets
+        ok = false;
+    }
+
+    if (ok && misbehaviour == Misbehaviour::EndInsideRecord) {
+        // The header of an application data record announcing 16 KiB, and 100 of its bytes.
+        std::string record = {0x17, 0x03, 0x03, 0x40, 0x00};
+        record += std::string(100, '\x5A');
+        os_sockets::Send(fd, record.data(), record.size());
+    }
+
+    if (ok && (misbehaviour == Misbehaviour::EndWithoutCloseNotify ||
+               misbehaviour == Misbehaviour::EndInsideRecord)) {
+        EndSending(fd, stop_);
+        ok = false;
+    }
+
     if (ok && stalls) {
         // Hold the connection until the client gives up or the store stops.
         while (WaitFor(fd, Event::Readable, stop_, Clock::time_point::max())) {
@@ -368,15 +402,9 @@ void LocalStore::HandleConnection(int fd) {
     }
 
     if (ok) {
-        // Orderly close: close_notify, end of our side, then let the client read it all
-        // before the socket goes (closing with unread input would reset the connection).
+        // Orderly close: close_notify, then the end of the TCP connection.
         SSL_shutdown(ssl);
-        os_sockets::ShutdownSending(fd);
-        const auto lingerDeadline = Clock::now() + kLingerTimeLimit;
-        char buffer[4096];
-        while (WaitFor(fd, Event::Readable, stop_, lingerDeadline) &&
-               os_sockets::Receive(fd, buffer, sizeof buffer) > 0) {
-        }
+        EndSending(fd, stop_);
     }
     SSL_free(ssl);
 }

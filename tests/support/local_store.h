@@ -42,14 +42,20 @@ public:
     };
     // How the server treats every request that follows.
     enum class Misbehaviour {
-        None,                 // answers normally
-        SendNothing,          // reads the request, then closes without a byte of answer
-        Stall,                // reads the request, then holds the connection and sends nothing
-        StallMidAnswer,       // sends the first half of the answer, then holds the connection
-        CloseAfterHandshake,  // closes right after the TLS handshake, before the request
-        DripAnswer,           // sends the answer one byte a second
-        AlertMidAnswer,       // sends the first half of the answer, then a fatal TLS alert in
-                              // the clear (as a device in the path would), and closes
+        None,                   // answers normally
+        SendNothing,            // reads the request, then closes without a byte of answer
+        Stall,                  // reads the request, then holds the connection and sends nothing
+        StallMidAnswer,         // sends the first half of the answer, then holds the connection
+        CloseAfterHandshake,    // closes right after the TLS handshake, before the request
+        DripAnswer,             // sends the answer one byte a second
+        AlertMidAnswer,         // sends the first half of the answer, then a fatal TLS alert in
+                                // the clear (as a device in the path would), and closes
+        ResetMidAnswer,         // sends the first half of the answer, then resets the connection
+        ResetAfterAnswer,       // sends the whole answer, then resets the connection
+        EndWithoutCloseNotify,  // sends the whole answer, then ends the TCP connection without
+                                // the TLS closing message
+        EndInsideRecord,        // sends the first half of the answer and the start of one more
+                                // TLS record, then ends the TCP connection
     };
 
     // port 0 picks a free port. Throws std::runtime_error when the server cannot start.
