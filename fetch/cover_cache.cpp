@@ -23,16 +23,18 @@ bool CanOpenForReading(const std::filesystem::path& path) {
     return static_cast<bool>(in);
 }
 
-// True when the file at path starts like an image the library can decode.
-bool LooksLikeImage(const std::u16string& path) {
-    const ImageHandle probe = LoadImageFile(WideToAnsi(path).c_str());
+// True when the file at path holds an image the library decodes whole. A cut one would load
+// and show its missing part grey.
+bool IsWholeImage(const std::u16string& path) {
+    const std::string ansiPath = WideToAnsi(path);
+    const ImageHandle probe = LoadImageFile(ansiPath.c_str());
     FreeImage(probe);
-    return probe != 0;
+    return probe != 0 && ImageFileIsWhole(ansiPath.c_str());
 }
 
 // Downloads into a temporary file beside the cover and moves it into place only when the
-// download brought an image, so that a failed download (nothing, or an error page) leaves no
-// cover file that would keep later runs from trying again.
+// download brought a whole image, so that a failed download (nothing, an error page, a cut
+// image) leaves no cover file that would keep later runs from trying again.
 void DownloadCover(const std::u16string& coverPath, const std::u16string& url,
                    const std::u16string& host) {
     const std::u16string partialPath = coverPath + u".part";
@@ -40,7 +42,7 @@ void DownloadCover(const std::u16string& coverPath, const std::u16string& url,
 
     const std::filesystem::path partial = PathFromText(partialPath);
     std::error_code error;
-    if (std::filesystem::exists(partial, error) && LooksLikeImage(partialPath)) {
+    if (std::filesystem::exists(partial, error) && IsWholeImage(partialPath)) {
         std::filesystem::rename(partial, PathFromText(coverPath), error);
         if (!error) return;
     }

@@ -1,4 +1,5 @@
-// The cover loader over any cover file: loading, then drawing as the list and the dialog do.
+// The cover loader over any cover file: the check of a downloaded cover, loading, then drawing
+// as the list and the dialog do.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -8,6 +9,7 @@
 
 #include "fetch/cover_cache.h"
 #include "fuzz/fuzz_files.h"
+#include "library/text.h"
 #include "platform/image_library.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -20,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static FuzzProgramFolder folder;
     const std::u16string id = u"B000FUZZ02";
     WriteBytes(PathFromText(CoverFilePath(id)), data, size);
+    // The check a downloaded cover passes before it is kept.
+    ImageFileIsWhole(WideToAnsi(CoverFilePath(id)).c_str());
 
     const ImageHandle cover = LoadCover(id, u"", u"");
     if (cover != 0) {

@@ -19,6 +19,9 @@ ImageHandle LoadImageFile(const char* path);
 // opened until the image is first drawn. Should the file then hold another size, that one
 // counts from then on. 0 for an empty path or size.
 ImageHandle LoadImageFileOfSize(const char* path, int width, int height);
+// True when the file at path decodes whole, to its last pixel. A file cut short may still
+// load and draw, its missing part grey: it is not whole. Reads and decodes the whole file.
+bool ImageFileIsWhole(const char* path);
 // Non-zero when the last load on this thread failed.
 int GetImageError();
 // Stored width and height; 0, 0 for an unknown handle.

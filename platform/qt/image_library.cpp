@@ -167,6 +167,21 @@ ImageHandle LoadImageFile(const char* path) {
     return AddImage(std::move(image));
 }
 
+bool ImageFileIsWhole(const char* path) {
+    if (path == nullptr || *path == '\0') return false;
+    std::FILE* file = os_files::OpenStreamForReading(path);
+    if (file == nullptr) return false;
+    const JpegWhole jpeg = CheckWholeJpeg(file);
+    std::fclose(file);
+    if (jpeg != JpegWhole::NotJpeg) return jpeg == JpegWhole::Whole;
+    // Other formats: the image reader gives no image for a file it cannot read to the end.
+    const std::unique_ptr<QFile> other = OpenImageFile(path);
+    if (!other) return false;
+    QImageReader reader(other.get());
+    reader.setDecideFormatFromContent(true);
+    return !reader.read().isNull();
+}
+
 ImageHandle LoadImageFileOfSize(const char* path, int width, int height) {
     LastLoadError = 0;
     if (path == nullptr || *path == '\0' || width <= 0 || height <= 0) {

@@ -23,6 +23,17 @@ struct QuietErrors {
 
 void SayNothing(j_common_ptr) {}
 
+// The warnings that tell of missing picture data, the file's end or the end marker come
+// before the last row: libjpeg goes on as if the rest were grey.
+void JumpBackAtEndOfData(j_common_ptr info, int level) {
+    const int code = info->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) JumpBack(info);
+}
+
+// Enough for the coefficients of a progressive cover many times a cover's size; a file that
+// claims more fails the check instead of taking the memory.
+constexpr long kMaxCheckMemory = 128L << 20;
+
 enum class HeaderRead { Read, NotJpeg, Broken };
 
 // Kept free of C++ objects with destructors: a longjmp out of libjpeg passes over them.
@@ -47,7 +58,41 @@ HeaderRead ReadHeader(std::FILE* file, int& width, int& height) {
     return read ? HeaderRead::Read : HeaderRead::Broken;
 }
 
+// Kept free of C++ objects with destructors, as ReadHeader is.
+JpegWhole DecodeWhole(std::FILE* file) {
+    jpeg_decompress_struct info{};
+    QuietErrors errors{};
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = JumpBack;
+    errors.manager.output_message = SayNothing;
+    errors.manager.emit_message = JumpBackAtEndOfData;
+    if (setjmp(errors.jump) != 0) {
+        const bool notJpeg = errors.manager.msg_code == JERR_NO_SOI;
+        jpeg_destroy_decompress(&info);
+        return notJpeg ? JpegWhole::NotJpeg : JpegWhole::Cut;
+    }
+    jpeg_create_decompress(&info);
+    info.mem->max_memory_to_use = kMaxCheckMemory;
+    jpeg_stdio_src(&info, file);
+    jpeg_read_header(&info, TRUE);
+    // Every bit of the data is read at any scale; the smallest spares the rest of the work.
+    info.scale_num = 1;
+    info.scale_denom = 8;
+    info.dct_method = JDCT_IFAST;
+    info.do_fancy_upsampling = FALSE;
+    jpeg_start_decompress(&info);
+    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                               info.output_width * info.output_components, 1);
+    while (info.output_scanline < info.output_height) jpeg_read_scanlines(&info, row, 1);
+    // Reads on to the end marker: a file cut after its last row still lacks it.
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return JpegWhole::Whole;
+}
+
 }  // namespace
+
+JpegWhole CheckWholeJpeg(std::FILE* file) { return DecodeWhole(file); }
 
 JpegSize ReadJpegSize(std::FILE* file) {
     JpegSize size;

@@ -152,6 +152,12 @@ TEST_F(CoverDownloadTest, FirstAnswerWithoutSourceStandsForTheRun) {
     EXPECT_TRUE(ThumbFiles().isEmpty());
 }
 
+// The JPEG cut halfway through its picture data: its header reads, its lower part is missing.
+std::string CutInsidePictureData(const std::string& jpeg) {
+    const std::size_t scan = jpeg.find("\xFF\xDA");
+    return jpeg.substr(0, scan + (jpeg.size() - scan) / 2);
+}
+
 struct FailedDownload {
     const char* name;
     int status;
@@ -186,7 +192,10 @@ TEST_P(FailedDownloadTest, LeavesNoCoverFileAndALaterRunTriesAgain) {
 INSTANTIATE_TEST_SUITE_P(Answers, FailedDownloadTest,
                          testing::Values(FailedDownload{"ServerError", 503, "busy"},
                                          FailedDownload{"EmptyBody", 200, ""},
-                                         FailedDownload{"NotFoundPage", 404, "<html>404</html>"}),
+                                         FailedDownload{"NotFoundPage", 404, "<html>404</html>"},
+                                         // Announced at its cut length: only decoding it tells.
+                                         FailedDownload{"CutJpeg", 200,
+                                                        CutInsidePictureData(JpegBytes(300, 450))}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CoverDownloadTest, RefusedIdsTouchNoFileAndNoNetwork) {

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <string>
@@ -56,23 +57,44 @@ std::string PngBytes(int width, int height) {
     return bytes.toStdString();
 }
 
+std::string ProgressiveJpeg(int width, int height) {
+    const QImage image = QImage::fromData(QByteArray::fromStdString(NoisyJpeg(width, height)));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    return bytes.toStdString();
+}
+
 TEST(HostileCoverTest, LoadsWhatItCanAndDrawsWithinBoundedMemory) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const std::string good = NoisyJpeg(120, 160);
+    const std::string progressive = ProgressiveJpeg(120, 160);
+    const std::string png = PngBytes(120, 160);
     struct Case {
         const char* name;
         std::string bytes;
         bool loads;        // the header can be read
         bool drawsPixels;  // drawing puts the picture on the canvas
+        bool whole;        // it decodes to its last pixel
     } cases[] = {
-        {"PNG named .jpg", PngBytes(120, 160), true, true},
-        {"JPEG cut in half", good.substr(0, good.size() / 2), true, true},
-        {"JPEG cut inside its header", good.substr(0, 20), false, false},
-        {"JPEG with a long comment first", JpegWithLongComment(120, 160), true, true},
-        {"JPEG start, then a web page", "\xFF\xD8<html>Service Unavailable</html>", false, false},
-        {"JPEG claiming 60,000 x 60,000 pixels", JpegClaiming(60000, 60000), true, false},
-        {"random bytes", std::string(4096, '\x5A'), false, false},
+        {"JPEG", good, true, true, true},
+        {"progressive JPEG", progressive, true, true, true},
+        {"PNG named .jpg", png, true, true, true},
+        {"JPEG cut in half", good.substr(0, good.size() / 2), true, true, false},
+        {"JPEG without its end marker", good.substr(0, good.size() - 2), true, true, false},
+        {"progressive JPEG cut in half", progressive.substr(0, progressive.size() / 2), true, true,
+         false},
+        {"PNG cut in half", png.substr(0, png.size() / 2), true, false, false},
+        {"JPEG cut inside its header", good.substr(0, 20), false, false, false},
+        {"JPEG with a long comment first", JpegWithLongComment(120, 160), true, true, true},
+        {"JPEG start, then a web page", "\xFF\xD8<html>Service Unavailable</html>", false, false,
+         false},
+        {"JPEG claiming 60,000 x 60,000 pixels", JpegClaiming(60000, 60000), true, false, false},
+        {"random bytes", std::string(4096, '\x5A'), false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,6 +105,7 @@ TEST(HostileCoverTest, LoadsWhatItCanAndDrawsWithinBoundedMemory) {
         file.write(c.bytes.data(), static_cast<qint64>(c.bytes.size()));
         file.close();
 
+        EXPECT_EQ(ImageFileIsWhole(Local(path).c_str()), c.whole);
         const ImageHandle image = LoadImageFile(Local(path).c_str());
         EXPECT_EQ(image != 0, c.loads);
         if (image == 0) continue;
