@@ -135,9 +135,14 @@ bool TcpSocket::Connect(const std::string& host, unsigned short port, int timeou
     for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
         if (a->ai_family != AF_INET) order.push_back(a);
     }
-    for (const addrinfo* a : order) {
-        if (Clock::now() >= deadline) break;
-        fd_ = ConnectTo(*a, deadline);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto now = Clock::now();
+        if (now >= deadline) break;
+        // Each address left gets an equal share of the time left, so that one that drops every
+        // attempt (an IPv6 address where IPv6 goes nowhere) leaves time for those after it;
+        // time that an address leaves unused goes to the others.
+        const auto share = (deadline - now) / static_cast<Clock::rep>(order.size() - i);
+        fd_ = ConnectTo(*order[i], now + share);
         if (fd_ >= 0) break;
     }
     freeaddrinfo(found);

@@ -15,7 +15,8 @@ public:
     TcpSocket& operator=(const TcpSocket&) = delete;
 
     // Resolves host, tries its IPv4 addresses before the others, and connects to port,
-    // giving up after timeoutMs in all, name resolution included.
+    // giving up after timeoutMs in all, name resolution included. Each address gets an equal
+    // share of the time left when its turn comes.
     bool Connect(const std::string& host, unsigned short port, int timeoutMs);
 
     // The descriptor for handing to the TLS library; -1 when not connected.

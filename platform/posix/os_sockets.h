@@ -76,9 +76,9 @@ inline long Send(int fd, const void* data, std::size_t size) {
 }
 inline long Receive(int fd, void* buffer, std::size_t size) { return recv(fd, buffer, size, 0); }
 
-// A socket listening on 127.0.0.1 at port (0: any free one), its port in actualPort; -1 when
-// none can be had.
-inline int ListenOnLoopback(unsigned short port, unsigned short& actualPort) {
+// A socket listening on 127.0.0.1 at port (0: any free one) with a queue of backlog waiting
+// connections, its port in actualPort; -1 when none can be had.
+inline int ListenOnLoopback(unsigned short port, unsigned short& actualPort, int backlog = 16) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     int yes = 1;
@@ -89,7 +89,7 @@ inline int ListenOnLoopback(unsigned short port, unsigned short& actualPort) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(fd, 16) != 0 ||
+        listen(fd, backlog) != 0 ||
         getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         close(fd);
         return -1;

@@ -89,9 +89,9 @@ inline long Receive(int fd, void* buffer, std::size_t size) {
     return recv(Native(fd), static_cast<char*>(buffer), static_cast<int>(size), 0);
 }
 
-// A socket listening on 127.0.0.1 at port (0: any free one), its port in actualPort; -1 when
-// none can be had.
-inline int ListenOnLoopback(unsigned short port, unsigned short& actualPort) {
+// A socket listening on 127.0.0.1 at port (0: any free one) with a queue of backlog waiting
+// connections, its port in actualPort; -1 when none can be had.
+inline int ListenOnLoopback(unsigned short port, unsigned short& actualPort, int backlog = 16) {
     Start();
     const SOCKET s = WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0,
                                 WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
@@ -105,7 +105,7 @@ inline int ListenOnLoopback(unsigned short port, unsigned short& actualPort) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     int length = sizeof address;
     if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(s, 16) != 0 ||
+        listen(s, backlog) != 0 ||
         getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         closesocket(s);
         return -1;

@@ -38,6 +38,29 @@ struct SilentResolver {
 
 int NoSuchName(const char*, const char*, const addrinfo*, addrinfo**) { return EAI_NONAME; }
 
+// A lookup that finds two addresses on this machine: first one that never answers, then the
+// store's.
+struct SilentFirstAddress {
+    static int Lookup(const char*, const char*, const addrinfo* hints, addrinfo** result) {
+        addrinfo* first = nullptr;
+        addrinfo* second = nullptr;
+        if (getaddrinfo("127.0.0.1", std::to_string(silentPort).c_str(), hints, &first) != 0) {
+            return EAI_FAIL;
+        }
+        if (getaddrinfo("127.0.0.1", std::to_string(storePort).c_str(), hints, &second) != 0) {
+            freeaddrinfo(first);
+            return EAI_FAIL;
+        }
+        addrinfo* last = first;
+        while (last->ai_next != nullptr) last = last->ai_next;
+        last->ai_next = second;  // freeaddrinfo releases the chain node by node
+        *result = first;
+        return 0;
+    }
+    static inline unsigned short silentPort = 0;
+    static inline unsigned short storePort = 0;
+};
+
 constexpr int kConnectLimitMs = 2000;
 constexpr int kIdleLimitMs = 2000;
 constexpr int kTotalLimitMs = 4000;
@@ -118,6 +141,27 @@ TEST_F(HostileServerTest, NameThatDoesNotResolveFailsAtOnce) {
     EXPECT_LT(elapsed_, kBound);
     SetNameLookupForTesting(nullptr);
     ExpectNextCallWorks();
+}
+
+// A name whose first address drops every attempt (as an address of a network this machine
+// cannot reach does) leaves the time for its next address.
+TEST_F(HostileServerTest, AddressThatNeverAnswersLeavesTimeForTheNext) {
+    // A listening socket whose queue of waiting connections is full takes no more.
+    unsigned short silentPort = 0;
+    const int silent = os_sockets::ListenOnLoopback(0, silentPort, 0);
+    ASSERT_GE(silent, 0);
+    TcpSocket queued[4];
+    for (TcpSocket& socket : queued) {
+        if (!socket.Connect("127.0.0.1", silentPort, 200)) break;
+    }
+    SilentFirstAddress::silentPort = silentPort;
+    SilentFirstAddress::storePort = store_.Port();
+    SetNameLookupForTesting(SilentFirstAddress::Lookup);
+    store_.ServeBody("/dp/B000000007", "<html>next address</html>");
+
+    EXPECT_EQ(Get(store_.Host(), "/dp/B000000007"), 25u);
+    EXPECT_EQ(store_.ConnectionCount(), 1);
+    os_sockets::Close(silent);
 }
 
 // The system's own resolver, whatever this machine has (none, slow or quick).
