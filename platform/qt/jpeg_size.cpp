@@ -84,7 +84,7 @@ JpegWhole DecodeWhole(std::FILE* file) {
     JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                                info.output_width * info.output_components, 1);
     while (info.output_scanline < info.output_height) jpeg_read_scanlines(&info, row, 1);
-    // Reads on to the end marker: a file cut after its last row still lacks it.
+    // Reads on to the end marker. (Its absence shows already: the decoder reads ahead.)
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     return JpegWhole::Whole;
