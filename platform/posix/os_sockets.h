@@ -68,8 +68,8 @@ inline void SendWithoutDelay(int fd) {
 }
 // Makes the coming Close reset the connection instead of ending it in order.
 inline void ResetOnClose(int fd) {
-    const linger abort{1, 0};
-    setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    const linger resetAtClose{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &resetAtClose, sizeof resetAtClose);
 }
 inline long Send(int fd, const void* data, std::size_t size) {
     return send(fd, data, size, MSG_NOSIGNAL);

@@ -78,9 +78,9 @@ inline void SendWithoutDelay(int fd) {
 }
 // Makes the coming Close reset the connection instead of ending it in order.
 inline void ResetOnClose(int fd) {
-    const linger abort{1, 0};
-    setsockopt(Native(fd), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort),
-               sizeof abort);
+    const linger resetAtClose{1, 0};
+    setsockopt(Native(fd), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&resetAtClose),
+               sizeof resetAtClose);
 }
 inline long Send(int fd, const void* data, std::size_t size) {
     return send(Native(fd), static_cast<const char*>(data), static_cast<int>(size), 0);
