@@ -48,13 +48,19 @@ bool KeepCommentOf(const BookId& id) {
 
 }  // namespace
 
-bool DeleteFetchedData(ShellActions& shell) {
+FetchedDataRemoval DeleteFetchedData(ShellActions& shell) {
+    FetchedDataRemoval removal;
     const std::optional<std::vector<BookId>> folders = ListBookFolders();
-    if (!folders) return false;
+    if (!folders) return removal;
+    removal.listed = true;
     const std::unique_lock bookFolders = LockBookFolders();  // the start-up sweep lists none
     for (const BookId& id : *folders) {
-        if (!KeepCommentOf(id)) continue;
-        shell.DeleteFolderTree(id.Folder());
+        const bool removed = KeepCommentOf(id) && shell.DeleteFolderTree(PathFromText(id.Folder()));
+        if (removed || !BookDataFileExists(id.Text())) continue;
+        // The book stays as it was, its comment in its data file: a kept copy would come
+        // back over a comment edited away before the book's next fetch.
+        KeepComment(id, u"");
+        removal.kept.push_back(id);
     }
-    return true;
+    return removal;
 }

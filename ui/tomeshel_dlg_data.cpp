@@ -1,7 +1,9 @@
 // The main window's data commands: fetching one book again, starting all fetching from
 // scratch, the settings and correcting a book's data by hand.
 #include <QItemSelectionModel>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "dialogs/config_dlg.h"
 #include "dialogs/direct_input_dlg.h"
@@ -14,6 +16,7 @@
 #include "fetch/refetch.h"
 #include "library/paths.h"
 #include "library/shelf_data_file.h"
+#include "library/text.h"
 #include "platform/prompter.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
@@ -25,6 +28,20 @@
 namespace {
 
 const char16_t kRestartQuestion[] = u"データ取得を最初からやり直します。\r\n\r\nよろしいですか？";
+
+// The books whose folder the restart could not remove (a file in use, missing rights).
+void ReportKeptBooks(Prompter& prompter, const std::vector<BookId>& kept) {
+    constexpr std::size_t kNamed = 10;
+    std::u16string text = u"次の本のデータを消せませんでした（" +
+                          IntToText(static_cast<std::int32_t>(kept.size())) + u" 冊）。\r\n";
+    for (std::size_t i = 0; i < kept.size() && i < kNamed; ++i) text += u"\r\n" + kept[i].Text();
+    if (kept.size() > kNamed) text += u"\r\n…";
+    text +=
+        u"\r\n\r\nこれらの本は取得し直さず、今までのデータのまま表示します。\r\n"
+        u"ファイルを使っているプログラムを閉じてから、もう一度やり直してください。\r\n\r\n" +
+        DataFolder();
+    prompter.Show(text, PromptIcon::Warning, PromptButtons::Ok);
+}
 
 }  // namespace
 
@@ -70,9 +87,12 @@ void CtomeshelDlg::RestartFromScratch() {
     if (prompter_->Show(kRestartQuestion, PromptIcon::None, PromptButtons::YesNo) !=
         PromptAnswer::Yes)
         return;
-    if (!DeleteFetchedData(*shell_)) return;
-    // The scan starts the update afresh; when the content folder cannot be listed, the update
-    // stays stopped rather than waiting for a timer that nothing set.
+    const FetchedDataRemoval removal = DeleteFetchedData(*shell_);
+    if (!removal.listed) return;
+    if (!removal.kept.empty()) ReportKeptBooks(*prompter_, removal.kept);
+    // The list is made anew also after a partial removal, so that it matches what is left on
+    // the disk. The scan starts the update afresh; when the content folder cannot be listed, the
+    // update stays stopped rather than waiting for a timer that nothing set.
     pause.HandOver();
     StopUpdate();
     ScanContentFolder();

@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "library/paths.h"
+#include "library/text.h"
 #include "platform/prompter.h"
 #include "platform/shell_actions.h"
 #include "shelves/shelf_list.h"
@@ -115,7 +116,8 @@ void CtomeshelDlg::OpenSelectedBook() {
 
 void CtomeshelDlg::OpenBookFile(const BookRecord& record) {
     const std::u16string path = BookFilePath(ContentFolder, record.ID);
-    const OpenFileResult result = path.empty() ? OpenFileResult::NotFound : shell_->OpenFile(path);
+    const OpenFileResult result =
+        path.empty() ? OpenFileResult::NotFound : shell_->OpenFile(PathFromText(path));
     switch (result) {
         case OpenFileResult::Opened:
             return;

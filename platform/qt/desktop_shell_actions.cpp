@@ -17,9 +17,9 @@ QString Q(const std::u16string& text) { return QString::fromStdU16String(text); 
 
 }  // namespace
 
-OpenFileResult DesktopShellActions::OpenFile(const std::u16string& path) {
+OpenFileResult DesktopShellActions::OpenFile(const std::filesystem::path& path) {
     std::error_code error;
-    if (path.empty() || !std::filesystem::is_regular_file(std::filesystem::path(path), error))
+    if (path.empty() || !std::filesystem::is_regular_file(path, error))
         return OpenFileResult::NotFound;
     return OpenWithAssociatedProgram(path);
 }
@@ -33,9 +33,9 @@ bool DesktopShellActions::OpenUrl(const std::u16string& url) {
     return QDesktopServices::openUrl(address);
 }
 
-bool DesktopShellActions::DeleteFolderTree(const std::u16string& path) {
+bool DesktopShellActions::DeleteFolderTree(const std::filesystem::path& path) {
     if (path.empty()) return false;
-    const std::filesystem::path folder = std::filesystem::path(path).lexically_normal();
+    const std::filesystem::path folder = path.lexically_normal();
     if (folder.empty() || folder == folder.root_path()) return false;
     // A link or junction inside goes, but never what it points to.
     return RemoveFolderTree(folder);

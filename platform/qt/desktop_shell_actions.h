@@ -10,9 +10,9 @@ class DesktopShellActions : public ShellActions {
 public:
     explicit DesktopShellActions(QWidget* parent = nullptr) : parent_(parent) {}
 
-    OpenFileResult OpenFile(const std::u16string& path) override;
+    OpenFileResult OpenFile(const std::filesystem::path& path) override;
     bool OpenUrl(const std::u16string& url) override;
-    bool DeleteFolderTree(const std::u16string& path) override;
+    bool DeleteFolderTree(const std::filesystem::path& path) override;
     std::u16string BrowseForFolder(const std::u16string& start,
                                    const std::u16string& title) override;
 

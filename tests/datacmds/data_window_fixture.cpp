@@ -13,8 +13,9 @@
 #include "ui/book_list_model.h"
 #include "ui/row_key.h"
 
-bool DeletingShell::DeleteFolderTree(const std::u16string& path) {
+bool DeletingShell::DeleteFolderTree(const std::filesystem::path& path) {
     RecordingShell::DeleteFolderTree(path);
+    if (!refused.empty() && TextFromPath(path).ends_with(refused)) return false;
     DesktopShellActions real;
     return real.DeleteFolderTree(path);
 }

@@ -9,10 +9,12 @@
 #include "support/local_store.h"
 #include "window_fixture.h"
 
-// The shell as the tests see it: every request recorded, folders really deleted.
+// The shell as the tests see it: every request recorded, folders really deleted, except a
+// folder whose path ends with refused, which stays as a file in use would keep it.
 class DeletingShell : public RecordingShell {
 public:
-    bool DeleteFolderTree(const std::u16string& path) override;
+    bool DeleteFolderTree(const std::filesystem::path& path) override;
+    std::u16string refused;
 };
 
 // A window over a program folder of its own, fetching from a local store; the books are

@@ -113,6 +113,39 @@ TEST_F(RestartTest, YesFetchesEverythingAgainAndKeepsCommentsAndCovers) {
         EXPECT_TRUE(entry.is_directory()) << entry.path();
 }
 
+// A book folder that cannot be removed is not passed over in silence: the user hears which
+// books keep their data, that book loads from its data file instead of being fetched, and
+// its comment is not kept twice (a later fetch would bring back a comment edited away).
+TEST_F(RestartTest, ABookFolderThatCannotBeRemovedIsReportedAndTheBookKeepsItsData) {
+    OpenAndLoad();
+    deletingShell_.refused = u"B000000001";
+    prompter_.Answer(PromptAnswer::Yes);
+
+    window_->RestartFromScratch();
+
+    ASSERT_EQ(prompter_.shown.size(), 2u);
+    EXPECT_EQ(prompter_.shown[1].icon, PromptIcon::Warning);
+    EXPECT_EQ(prompter_.shown[1].buttons, PromptButtons::Ok);
+    EXPECT_NE(prompter_.shown[1].text.find(u"消せませんでした"), std::u16string::npos);
+    EXPECT_NE(prompter_.shown[1].text.find(u"B000000001"), std::u16string::npos);
+    EXPECT_EQ(prompter_.shown[1].text.find(u"B000000002"), std::u16string::npos);
+    ExpectStored(u"B000000001", true);
+    ExpectStored(u"B000000002", false);
+    EXPECT_FALSE(fs::exists(ProgramPath() / "data" / "B000000001.comment"));
+    EXPECT_TRUE(fs::exists(ProgramPath() / "data" / "B000000002.comment"));
+
+    // The list is made anew all the same: the book that kept its data loads from it, the
+    // other is fetched.
+    EXPECT_EQ(timers_.DueIn(kUpdateTimer), kFirstUpdateDelayMs);
+    ServeBook(u"B000000002", u"新しい題名", u"著者", 2);
+    timers_.Advance(kFirstUpdateDelayMs);
+    timers_.Advance(kUpdateIntervalMs);
+    EXPECT_EQ(AllRecord(u"B000000001").title, u"古い題名");
+    EXPECT_EQ(AllRecord(u"B000000001").comment, u"メモ B000000001\r\n二行目");
+    EXPECT_EQ(AllRecord(u"B000000002").title, u"新しい題名");
+    EXPECT_EQ(store_.RequestCount(), 1);
+}
+
 // The start-up sweep lists book folders on a thread of its own; a restart meanwhile waits for
 // the listing to end, since on Windows a folder being listed cannot be removed.
 TEST_F(RestartTest, ABookFolderBeingListedGoesOnceTheListingEnds) {
@@ -126,7 +159,7 @@ TEST_F(RestartTest, ABookFolderBeingListedGoesOnceTheListingEnds) {
     });
     listing.get_future().wait();
 
-    EXPECT_TRUE(DeleteFetchedData(deletingShell_));
+    EXPECT_TRUE(DeleteFetchedData(deletingShell_).listed);
     sweep.join();
 
     EXPECT_FALSE(fs::exists(folder));

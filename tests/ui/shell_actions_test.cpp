@@ -3,11 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <filesystem>
 
+#include "library/text.h"
 #include "platform/qt/desktop_shell_actions.h"
 #include "platform/wine_launch.h"
 
 namespace {
+
+std::filesystem::path Path(const QString& text) { return PathFromText(text.toStdU16String()); }
 
 TEST(DesktopShellActions, OnlyWebPagesOpenInTheBrowser) {
     DesktopShellActions shell;
@@ -28,7 +32,7 @@ TEST(DesktopShellActions, DeletesATreeButNeverTheRoot) {
     QFile file(dir.filePath(QStringLiteral("data/B00EXAMPLE/data.txt")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    EXPECT_TRUE(shell.DeleteFolderTree(dir.filePath(QStringLiteral("data")).toStdU16String()));
+    EXPECT_TRUE(shell.DeleteFolderTree(Path(dir.filePath(QStringLiteral("data")))));
     EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("data"))).exists());
 }
 
@@ -37,25 +41,24 @@ TEST(WineLaunch, ABookInsideAPrefixStartsThroughThatPrefix) {
     const QString content =
         dir.filePath(QStringLiteral("prefix/drive_c/users/me/Documents/My Kindle Content"));
     ASSERT_TRUE(QDir().mkpath(content + QStringLiteral("/B00EXAMPLE_EBOK")));
-    const std::u16string book =
-        (content + QStringLiteral("/B00EXAMPLE_EBOK/B00EXAMPLE_EBOK.azw")).toStdU16String();
+    const std::filesystem::path book =
+        Path(content + QStringLiteral("/B00EXAMPLE_EBOK/B00EXAMPLE_EBOK.azw"));
 
     const std::optional<WineLaunch> launch = WineLaunchFor(book);
     ASSERT_TRUE(launch.has_value());
-    EXPECT_EQ(launch->program, u"wine");
-    EXPECT_EQ(launch->arguments, (std::vector<std::u16string>{u"start", u"/unix", book}));
-    EXPECT_EQ(launch->prefix, dir.filePath(QStringLiteral("prefix")).toStdU16String());
+    EXPECT_EQ(launch->file, book);
+    EXPECT_EQ(launch->prefix, Path(dir.filePath(QStringLiteral("prefix"))));
 
-    EXPECT_FALSE(WineLaunchFor(dir.filePath(QStringLiteral("elsewhere/book.azw")).toStdU16String()));
+    EXPECT_FALSE(WineLaunchFor(Path(dir.filePath(QStringLiteral("elsewhere/book.azw")))));
 }
 
 TEST(DesktopShellActions, AMissingBookFileIsReportedAsMissing) {
     DesktopShellActions shell;
     QTemporaryDir dir;
-    EXPECT_EQ(shell.OpenFile(dir.filePath(QStringLiteral("none.azw")).toStdU16String()),
+    EXPECT_EQ(shell.OpenFile(Path(dir.filePath(QStringLiteral("none.azw")))),
               OpenFileResult::NotFound);
-    EXPECT_EQ(shell.OpenFile(dir.path().toStdU16String()), OpenFileResult::NotFound);
-    EXPECT_EQ(shell.OpenFile(u""), OpenFileResult::NotFound);
+    EXPECT_EQ(shell.OpenFile(Path(dir.path())), OpenFileResult::NotFound);
+    EXPECT_EQ(shell.OpenFile(""), OpenFileResult::NotFound);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 
 #include <QColor>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "library/book_record.h"
+#include "library/text.h"
 #include "platform/shell_actions.h"
 #include "support/manual_timer_service.h"
 #include "support/scripted_modals.h"
@@ -20,12 +22,14 @@
 // Shell requests are recorded and never reach the desktop.
 class RecordingShell : public ShellActions {
 public:
-    OpenFileResult OpenFile(const std::u16string& path) override {
-        Record(u"open " + path);
+    OpenFileResult OpenFile(const std::filesystem::path& path) override {
+        Record(u"open " + TextFromPath(path));
         return openResult;
     }
     bool OpenUrl(const std::u16string& url) override { return Record(u"url " + url); }
-    bool DeleteFolderTree(const std::u16string& path) override { return Record(u"delete " + path); }
+    bool DeleteFolderTree(const std::filesystem::path& path) override {
+        return Record(u"delete " + TextFromPath(path));
+    }
     std::u16string BrowseForFolder(const std::u16string& start,
                                    const std::u16string& title) override {
         Record(u"browse " + start + u" | " + title);
