@@ -40,8 +40,9 @@ bool IsUserInput(QEvent::Type type) {
     }
 }
 
-// Keeps the user's input away from every widget while the work runs, and turns a close of
-// the window into giving the work up.
+// Keeps the user's input away from every widget while the work runs. A close of the window
+// gives the work up and goes on to the window, which saves and hides at once: at the end of a
+// Windows session the process may be ended as soon as the close has returned.
 class WaitFilter : public QObject {
 public:
     WaitFilter(QWidget& window, std::atomic<bool>& cancel) : window_(window), cancel_(cancel) {}
@@ -59,8 +60,7 @@ protected:
         if (event->type() == QEvent::Close && target == &window_) {
             closeRequested_ = true;
             cancel_ = true;
-            event->ignore();
-            return true;
+            return false;
         }
         return IsUserInput(event->type());
     }
@@ -89,8 +89,5 @@ bool RunOffWindowThread(QWidget& window, const std::function<void()>& work) {
     while (!done) loop.exec();
     worker.join();
     qApp->removeEventFilter(&filter);
-    if (!filter.closeRequested()) return true;
-    // The close the user asked for, once the command that waited has finished.
-    QMetaObject::invokeMethod(&window, &QWidget::close, Qt::QueuedConnection);
-    return false;
+    return !filter.closeRequested();
 }

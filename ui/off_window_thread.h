@@ -10,6 +10,7 @@ class QWidget;
 // one book), under its wait cursor and inside its UpdatePause.
 //
 // A request to close window during the wait gives up the work's network waits (the sockets of
-// its thread), and the window closes once the work has returned: the close never waits for a
-// slow store. Returns false when the work was given up that way.
+// its thread) and closes the window at once, as any close does (it saves); this returns once
+// the work has returned. False when the window was closed that way: the caller then lands
+// nothing of the work.
 bool RunOffWindowThread(QWidget& window, const std::function<void()>& work);

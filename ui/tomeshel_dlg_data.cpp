@@ -69,10 +69,10 @@ void CtomeshelDlg::RefetchBook() {
 
     // The window paints and runs its timers while the store answers; keys and clicks are
     // ignored, and the update lands nothing, so the record and its row stay as they are
-    // meanwhile. A close gives the fetch up and comes once the command is done.
+    // meanwhile. A close saves at once and gives the fetch up.
     const WaitCursor wait;
     std::optional<std::u16string> page;
-    RunOffWindowThread(*this, [&] { page = FetchProductPage(*id); });
+    if (!RunOffWindowThread(*this, [&] { page = FetchProductPage(*id); })) return;
     if (!page) return;  // the book keeps its data, its file and its row
     ApplyProductPage(*record, *page);
     list_->Rows().ReplaceRow(row, BookListModel::RowOf(*record));

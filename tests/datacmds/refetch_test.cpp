@@ -179,22 +179,31 @@ TEST_F(RefetchTest, ASlowStoreLeavesTheWindowRunningAndThePageLandsAsBefore) {
     EXPECT_EQ(timers_.DueIn(kUpdateTimer), kUpdateIntervalMs);
 }
 
-// A close asked for while a slow store answers gives the fetch up at once: the book keeps its
-// data, and the window closes as soon as the command is done.
-TEST_F(RefetchTest, ACloseDuringASlowFetchGivesItUpAndThenCloses) {
+// A close asked for while a slow store answers saves at once, as any close does (at the end
+// of a Windows session the process may end as soon as the close returns), and gives the
+// fetch up: the book keeps its data.
+TEST_F(RefetchTest, ACloseDuringASlowFetchSavesAtOnceAndGivesTheFetchUp) {
     ServeBook(u"B000000002", u"新しい題名", u"新しい著者", 7);
     store_.SetRecordSize(64);
     store_.SetRecordDelay(std::chrono::milliseconds(30));
     window_->show();
     const int row = SelectRowOf(u"B000000002");
-    QTimer::singleShot(0, window_.get(), [this] { window_->close(); });
+    const std::vector<fs::path> saved = {ProgramPath() / "tomeshel.ini",
+                                         ProgramPath() / "tomeshel.dat",
+                                         ProgramPath() / "tomeshel.idx"};
+    for (const fs::path& file : saved) fs::remove(file);
+    std::vector<bool> savedByTheClose;
+    QTimer::singleShot(0, window_.get(), [&] {
+        window_->close();
+        for (const fs::path& file : saved) savedByTheClose.push_back(fs::exists(file));
+    });
     window_->RefetchBook();
 
+    EXPECT_EQ(savedByTheClose, std::vector<bool>(saved.size(), true));
+    EXPECT_FALSE(window_->isVisible());
     EXPECT_EQ(AllRecord(u"B000000002").title, u"古い題名");
     EXPECT_EQ(RowText(row, 1), u"古い題名");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(window_->isVisible()) << "the close waits for the command to end";
-    QTRY_VERIFY(!window_->isVisible());
 }
 
 TEST_F(RefetchTest, NoSelectedRowFetchesNothing) {
