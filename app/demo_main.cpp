@@ -8,7 +8,6 @@
 //   ca-file = <PEM file of the local store's authority>   (optional: without it the
 //             system's authorities are trusted, as by the real program)
 
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -19,7 +18,6 @@
 #include "library/paths.h"
 #include "library/text.h"
 #include "ui/tomeshel_app.h"
-#include "ui/worker_threads.h"
 
 namespace {
 
@@ -57,5 +55,5 @@ int main(int argc, char** argv) {
     StoreHost = values[u"store-host"];
     ImageHost = values[u"image-host"];
     if (!values[u"ca-file"].empty()) SetTrustedCertificateFile(WideToAnsi(values[u"ca-file"]));
-    return FinishProcess(RunTomeshel(argc, argv), std::chrono::seconds(1));
+    return RunTomeshel(argc, argv);
 }

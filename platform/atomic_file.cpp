@@ -23,8 +23,7 @@ std::atomic<unsigned> temporaryCounter{0};
 FileHandle CreateTemporaryBeside(const std::filesystem::path& path,
                                  std::filesystem::path& temporary) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary =
-            SaveTemporaryBeside(path, os_files::ProcessId(), temporaryCounter.fetch_add(1));
+        temporary = SaveTemporaryBeside(path, os_files::ProcessId(), temporaryCounter.fetch_add(1));
         bool exists = false;
         const FileHandle file = os_files::CreateNewFile(temporary, exists);
         if (file != kNoFile || !exists) return file;
@@ -78,9 +77,13 @@ bool WriteFileAtomically(const std::filesystem::path& link, std::string_view byt
     // A replaced file keeps its access rights.
     os_files::CopyAccessRights(file, path);
 
+    // The temporary stays claimed until it has replaced path: the start-up sweep of another
+    // copy of the program on this folder never takes it away in the middle.
+    const FileHandle claim = os_files::KeepClaim(file);
     bool ok = WriteAll(file, bytes) && FlushToDisk(file);
     ok = os_files::CloseFile(file) && ok;
     ok = ok && os_files::ReplaceWith(temporary, path);
+    os_files::ReleaseClaim(claim);
     if (!ok) {
         std::error_code error;
         std::filesystem::remove(temporary, error);

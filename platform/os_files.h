@@ -14,8 +14,16 @@ using FileHandle = std::intptr_t;
 inline constexpr FileHandle kNoFile = -1;
 
 // Creates path as a new file for writing, failing when something of that name is there
-// (exists is then true).
+// (exists is then true). The file is claimed while a handle to it is open: RemoveUnclaimed
+// leaves it alone (on Linux an exclusive lock on it, on Windows its opening without sharing).
 FileHandle CreateNewFile(const std::filesystem::path& path, bool& exists);
+// Keeps the claim on file once file itself is closed, until ReleaseClaim, so that the claim
+// lasts through the replacement that follows the close; kNoFile where a claim cannot outlive
+// the close (Windows, where the file is claimed until then).
+FileHandle KeepClaim(FileHandle file);
+void ReleaseClaim(FileHandle claim);
+// Removes the regular file at path unless a process has it claimed; true when it went.
+bool RemoveUnclaimed(const std::filesystem::path& path);
 // Writes up to size bytes; the number written, or -1 on failure.
 std::int64_t WriteSome(FileHandle file, const char* data, std::size_t size);
 // Puts the file's bytes on the disk; false when the system could not.

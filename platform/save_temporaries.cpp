@@ -51,10 +51,11 @@ int RemoveStaleSaveTemporariesIn(const std::filesystem::path& folder, unsigned l
     for (std::filesystem::directory_iterator entry(folder, error);
          !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
         if (!IsStaleSaveTemporary(entry->path().filename(), process)) continue;
-        // The entry itself, never what a link of that name points to.
+        // The entry itself, never what a link of that name points to, and never one that a
+        // save under way holds (a process ID alone may be another machine's or reused).
         std::error_code ignored;
         if (entry->symlink_status(ignored).type() == std::filesystem::file_type::regular &&
-            !os_files::IsLink(entry->path()) && std::filesystem::remove(entry->path(), ignored))
+            !os_files::IsLink(entry->path()) && os_files::RemoveUnclaimed(entry->path()))
             ++removed;
     }
     return removed;

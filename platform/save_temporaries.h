@@ -10,11 +10,11 @@ std::filesystem::path SaveTemporaryBeside(const std::filesystem::path& file, uns
                                           unsigned number);
 
 // True when name (a file name, without folder) is such a temporary made by a process other
-// than process: a save that cannot be under way any more (one copy of the program runs at a
-// time).
+// than process: one that only a save of another copy of the program can be writing.
 bool IsStaleSaveTemporary(const std::filesystem::path& name, unsigned long process);
 
 // Removes the stale temporaries of process's naming standing directly in folder and returns
-// how many: regular files only, never a link of such a name (nor what it points to), a file of
-// another name or anything in a subfolder.
+// how many: regular files only, never one that a save under way still holds (see
+// os_files::CreateNewFile), a link of such a name (nor what it points to), a file of another
+// name or anything in a subfolder.
 int RemoveStaleSaveTemporariesIn(const std::filesystem::path& folder, unsigned long process);

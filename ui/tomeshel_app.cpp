@@ -1,6 +1,7 @@
 #include "ui/tomeshel_app.h"
 
 #include <QApplication>
+#include <chrono>
 
 #include "library/paths.h"
 #include "library/text.h"
@@ -12,8 +13,12 @@
 #include "ui/command_line.h"
 #include "ui/tomeshel_dlg.h"
 #include "ui/ui_font.h"
+#include "ui/worker_threads.h"
 
 namespace {
+
+// How long the end of the process waits for the update's workers.
+constexpr std::chrono::seconds kWorkerWait{1};
 
 // Closes the window as its close box does (which saves), and any dialog open over it, which
 // runs a loop of its own.
@@ -74,20 +79,24 @@ int CtomeshelApp::Run(int argc, char** argv) {
         return 0;
     }
 
-    CtomeshelDlg window;
-    QObject::connect(&instance, &SingleInstance::ActivationRequested, &window, [&window] {
-        if (window.isMinimized()) window.showNormal();
-        window.raise();
-        window.activateWindow();
-    });
-    window.OnInitDialog();
-    started = &window;
-    if (endRequested)
-        window.reject();  // saves, as the close box does
-    else
-        window.exec();
-    started = nullptr;
-    return 0;
+    {
+        CtomeshelDlg window;
+        QObject::connect(&instance, &SingleInstance::ActivationRequested, &window, [&window] {
+            if (window.isMinimized()) window.showNormal();
+            window.raise();
+            window.activateWindow();
+        });
+        window.OnInitDialog();
+        started = &window;
+        if (endRequested)
+            window.reject();  // saves, as the close box does
+        else
+            window.exec();
+        started = nullptr;
+    }
+    // The window has saved and gone, but a worker may still write into the program folder:
+    // the lock stays until they have ended (or the process ends here without them).
+    return FinishProcess(0, kWorkerWait);
 }
 
 int RunTomeshel(int argc, char** argv) {

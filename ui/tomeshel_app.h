@@ -8,6 +8,7 @@ public:
     int Run(int argc, char** argv);
 };
 
-// Runs the program as main() does. A demo build sets its store hosts and program folder
-// first and then calls this.
+// Runs the program as main() does, up to the end of the process: the program folder stays
+// locked until the update's workers have ended (see FinishProcess). A demo build sets its
+// store hosts and program folder first and then calls this.
 int RunTomeshel(int argc, char** argv);

@@ -1,6 +1,7 @@
 #include "platform/os_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,10 +9,52 @@
 
 namespace os_files {
 
+namespace {
+
+// True when descriptor is the file that path names now (not one removed and made again).
+bool IsFileAt(int descriptor, const std::filesystem::path& path) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(descriptor, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+}  // namespace
+
 FileHandle CreateNewFile(const std::filesystem::path& path, bool& exists) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     exists = fd < 0 && errno == EEXIST;
-    return fd >= 0 ? fd : kNoFile;
+    if (fd < 0) return kNoFile;
+    // A sweep may have locked and removed the new file before the lock here: the name is then
+    // taken as used, and the caller tries another.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !IsFileAt(fd, path)) {
+        ::close(fd);
+        exists = true;
+        return kNoFile;
+    }
+    return fd;
+}
+
+FileHandle KeepClaim(FileHandle file) {
+    // The lock belongs to the open file, which a duplicate keeps open.
+    const int claim = ::fcntl(static_cast<int>(file), F_DUPFD_CLOEXEC, 0);
+    return claim >= 0 ? claim : kNoFile;
+}
+
+void ReleaseClaim(FileHandle claim) {
+    if (claim != kNoFile) ::close(static_cast<int>(claim));
+}
+
+bool RemoveUnclaimed(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    // Locked, the file goes only while it is still the one opened here.
+    const bool removed = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                         ::flock(fd, LOCK_EX | LOCK_NB) == 0 && IsFileAt(fd, path) &&
+                         ::unlink(path.c_str()) == 0;
+    ::close(fd);
+    return removed;
 }
 
 std::int64_t WriteSome(FileHandle file, const char* data, std::size_t size) {

@@ -23,6 +23,22 @@ FileHandle CreateNewFile(const std::filesystem::path& path, bool& exists) {
     return file == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<FileHandle>(file);
 }
 
+FileHandle KeepClaim(FileHandle) {
+    // Another handle would keep the replacement from renaming the file.
+    return kNoFile;
+}
+
+void ReleaseClaim(FileHandle) {}
+
+bool RemoveUnclaimed(const std::filesystem::path& path) {
+    // A file that a save holds open (without sharing) cannot be deleted: DeleteFileW fails.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+        return false;
+    return DeleteFileW(path.c_str()) != 0;
+}
+
 std::int64_t WriteSome(FileHandle file, const char* data, std::size_t size) {
     const DWORD piece = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
     DWORD written = 0;

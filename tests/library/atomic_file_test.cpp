@@ -4,6 +4,7 @@
 
 #include "library/leftover_temporaries.h"
 #include "library/shelf_data_file.h"
+#include "platform/os_files.h"
 #include "platform/save_temporaries.h"
 #include "tests/library/test_files.h"
 #include "tests/support/scripted_prompter.h"
@@ -140,6 +141,22 @@ TEST_F(AtomicFileTest, OnlyStaleTemporariesAreRemoved) {
     EXPECT_EQ(ReadBytes(folder / "victim"), "x");
     EXPECT_TRUE(IsStaleSaveTemporary(SaveTemporaryBeside("tomeshel.ini", 17, 5), kRunning));
     EXPECT_FALSE(IsStaleSaveTemporary(SaveTemporaryBeside("tomeshel.ini", kRunning, 5), kRunning));
+}
+
+// A temporary that a save of another copy of the program is writing right now stays: that
+// copy holds it open (and locked) until it has renamed it over its file.
+TEST_F(AtomicFileTest, ATemporaryBeingWrittenStays) {
+    const std::filesystem::path temporary = folder / "tomeshel.dat.tmp-17-0";
+    bool exists = false;
+    const os_files::FileHandle writing = os_files::CreateNewFile(temporary, exists);
+    ASSERT_NE(writing, os_files::kNoFile);
+
+    EXPECT_EQ(RemoveStaleSaveTemporariesIn(folder, 4242), 0);
+    EXPECT_TRUE(std::filesystem::exists(temporary));
+
+    os_files::CloseFile(writing);
+    EXPECT_EQ(RemoveStaleSaveTemporariesIn(folder, 4242), 1);
+    EXPECT_FALSE(std::filesystem::exists(temporary));
 }
 
 // A link named like a temporary is neither removed nor followed.
