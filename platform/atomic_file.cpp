@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/os_files.h"
 #include "platform/save_temporaries.h"
@@ -18,6 +19,8 @@ using os_files::kNoFile;
 std::atomic<std::int64_t> writeFaultAfter{-1};
 std::atomic<bool> flushFault{false};
 std::atomic<unsigned> temporaryCounter{0};
+// Set by tests only, while no save runs.
+std::function<void(const std::filesystem::path&)> beforeReplace;
 
 // Opens a new file beside path that no one else uses; kNoFile on failure.
 FileHandle CreateTemporaryBeside(const std::filesystem::path& path,
@@ -82,6 +85,7 @@ bool WriteFileAtomically(const std::filesystem::path& link, std::string_view byt
     const FileHandle claim = os_files::KeepClaim(file);
     bool ok = WriteAll(file, bytes) && FlushToDisk(file);
     ok = os_files::CloseFile(file) && ok;
+    if (ok && beforeReplace) beforeReplace(temporary);
     ok = ok && os_files::ReplaceWith(temporary, path);
     os_files::ReleaseClaim(claim);
     if (!ok) {
@@ -102,6 +106,12 @@ ScopedWriteFault::ScopedWriteFault(std::size_t failAfterBytes) {
 }
 
 ScopedWriteFault::~ScopedWriteFault() { writeFaultAfter.store(-1); }
+
+ScopedBeforeReplace::ScopedBeforeReplace(std::function<void(const std::filesystem::path&)> act) {
+    beforeReplace = std::move(act);
+}
+
+ScopedBeforeReplace::~ScopedBeforeReplace() { beforeReplace = nullptr; }
 
 ScopedFlushFault::ScopedFlushFault() { flushFault = true; }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 // Replaces the file at path with bytes in one step: the bytes go to a new temporary file in
@@ -23,6 +24,16 @@ public:
     ~ScopedWriteFault();
     ScopedWriteFault(const ScopedWriteFault&) = delete;
     ScopedWriteFault& operator=(const ScopedWriteFault&) = delete;
+};
+
+// For tests: while an object lives, each WriteFileAtomically call runs act with its temporary
+// file once that is written and closed, right before it replaces the file.
+class ScopedBeforeReplace {
+public:
+    explicit ScopedBeforeReplace(std::function<void(const std::filesystem::path&)> act);
+    ~ScopedBeforeReplace();
+    ScopedBeforeReplace(const ScopedBeforeReplace&) = delete;
+    ScopedBeforeReplace& operator=(const ScopedBeforeReplace&) = delete;
 };
 
 // For tests: while an object lives, the flush of each WriteFileAtomically call to the disk

@@ -159,6 +159,17 @@ TEST_F(AtomicFileTest, ATemporaryBeingWrittenStays) {
     EXPECT_FALSE(std::filesystem::exists(temporary));
 }
 
+// The hold lasts from the temporary's making to its rename, also after it is closed.
+TEST_F(AtomicFileTest, ASaveHoldsItsTemporaryUntilTheRename) {
+    int removed = -1;
+    const ScopedBeforeReplace sweepMeanwhile([&](const std::filesystem::path&) {
+        removed = RemoveStaleSaveTemporariesIn(folder, os_files::ProcessId() + 1);
+    });
+    EXPECT_TRUE(WriteFileAtomically(folder / "tomeshel.dat", "new"));
+    EXPECT_EQ(removed, 0);
+    EXPECT_EQ(ReadBytes(folder / "tomeshel.dat"), "new");
+}
+
 // A link named like a temporary is neither removed nor followed.
 TEST_F(AtomicFileTest, ALinkNamedLikeATemporaryStays) {
     namespace fs = std::filesystem;

@@ -10,10 +10,16 @@
 #include "platform/qt/desktop_shell_actions.h"
 #include "support/file_bytes.h"
 #include "support/scoped_environment.h"
+#include "window_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// "Bücher" in Latin-1: the byte 0xFC is no UTF-8.
+const std::string kLatin1Name =
+    "B\xFC"
+    "cher";
 
 // Linux names are bytes: a folder named in another encoding (here Latin-1 "Bücher") reaches
 // the program as text with the byte kept as a lone surrogate (see TextFromPath), and must
@@ -22,9 +28,7 @@ class NonUtf8NamesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        root_ = fs::path(dir_.path().toStdString()) / std::string(
-                                                          "B\xFC"
-                                                          "cher");
+        root_ = fs::path(dir_.path().toStdString()) / kLatin1Name;
         fs::create_directories(root_);
     }
     void TearDown() override { OverrideProgramFolder(u""); }
@@ -70,6 +74,24 @@ TEST_F(NonUtf8NamesTest, ABookUnderSuchANameIsFoundOrReportedMissing) {
         OpenFileResult::NotFound);
     // Inside a Wine prefix, with no wine program to be found.
     EXPECT_EQ(shell_.OpenFile(asTheWindowNamesIt(book)), OpenFileResult::NoWine);
+}
+
+// The window names the book file from the content folder's text and hands the shell the
+// very path of the book, without an exception.
+using NonUtf8ContentFolderTest = WindowTest;
+
+TEST_F(NonUtf8ContentFolderTest, TheWindowOpensABookUnderSuchAName) {
+    Open();
+    const fs::path content = PathFromText(Folder()) / kLatin1Name;
+    ContentFolder = TextFromPath(content);
+    BookRecord book;
+    book.ID = u"B00EXAMPLE";
+
+    window_->OpenBookFile(book);
+
+    ASSERT_EQ(shell_.requests.size(), 1u);
+    EXPECT_EQ(PathFromText(shell_.requests[0].substr(5)),
+              content / "B00EXAMPLE_EBOK" / "B00EXAMPLE_EBOK.azw");
 }
 
 }  // namespace
