@@ -188,9 +188,9 @@ TEST_F(RefetchTest, ACloseDuringASlowFetchSavesAtOnceAndGivesTheFetchUp) {
     store_.SetRecordDelay(std::chrono::milliseconds(30));
     window_->show();
     const int row = SelectRowOf(u"B000000002");
+    // (The start-up index is written only when the list changed since it was written last.)
     const std::vector<fs::path> saved = {ProgramPath() / "tomeshel.ini",
-                                         ProgramPath() / "tomeshel.dat",
-                                         ProgramPath() / "tomeshel.idx"};
+                                         ProgramPath() / "tomeshel.dat"};
     for (const fs::path& file : saved) fs::remove(file);
     std::vector<bool> savedByTheClose;
     QTimer::singleShot(0, window_.get(), [&] {
