@@ -58,7 +58,8 @@ void CNewShelfDlg::OnInitDialog() {
 }
 
 void CNewShelfDlg::done(int result) {
-    // The name is taken exactly as typed: no trimming.
+    // The name is handed on exactly as typed; the shelf commands make it the name it will
+    // be stored under.
     if (result == QDialog::Accepted) m_name = nameEdit_->text().toStdU16String();
     QDialog::done(result);
 }

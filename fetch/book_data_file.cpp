@@ -26,14 +26,16 @@ std::u16string BookDataText(const BookRecord& record) {
     ReplaceAll(comment, u"\r", u"");
     ReplaceAll(comment, u"\n", u"<br>");
 
+    // Line breaks in the other fields come out as spaces (AppendKeyValueLine): a page title
+    // over two lines must not lose its second half, nor add a key of its own.
     std::u16string text;
-    text += u"headline = " + record.headline + u"\r\n";
-    text += u"title = " + record.title + u"\r\n";
-    text += u"number = " + IntToText(record.number) + u"\r\n";
-    text += u"author = " + record.author + u"\r\n";
-    text += u"\r\n";
-    text += u"thumburl = " + record.thumburl + u"\r\n";
-    text += u"comment = " + comment + u"\r\n";
+    AppendKeyValueLine(text, u"headline", record.headline);
+    AppendKeyValueLine(text, u"title", record.title);
+    AppendKeyValueLine(text, u"number", IntToText(record.number));
+    AppendKeyValueLine(text, u"author", record.author);
+    AppendLineEnd(text);
+    AppendKeyValueLine(text, u"thumburl", record.thumburl);
+    AppendKeyValueLine(text, u"comment", comment);
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fetch/store_hosts.h"
@@ -25,10 +26,12 @@ Position FindStart(const std::u16string& page, const std::u16string& marker) {
 }
 
 // The text from start of length count; a negative count (the end marker was missing, or
-// stood before the start) takes the rest of the page.
+// stood before the start) takes the rest of the page. Its line breaks become spaces: every
+// field goes into a line of a data file, which has no way to hold one.
 std::u16string Cut(const std::u16string& page, Position start, Position count) {
-    if (count < 0) return page.substr(static_cast<std::size_t>(start));
-    return page.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count));
+    const std::u16string_view rest =
+        std::u16string_view(page).substr(static_cast<std::size_t>(start));
+    return OnOneLine(count < 0 ? rest : rest.substr(0, static_cast<std::size_t>(count)));
 }
 
 // Length of a marker as the signed position arithmetic below uses it.

@@ -2,9 +2,12 @@
 
 #include <fstream>
 
+#include "library/text.h"
+
 namespace {
 
 constexpr char16_t kEndOfFileUnit = 0xFFFF;
+constexpr char16_t kByteOrderMark = 0xFEFF;
 
 std::u16string_view TrimmedBlanks(std::u16string_view text) {
     const std::size_t first = text.find_first_not_of(u" \t");
@@ -48,6 +51,10 @@ bool ReadUnitsFile(const std::filesystem::path& path, std::u16string& units) {
     return complete;
 }
 
+KeyValueLines::KeyValueLines(std::u16string_view units) : rest_(units) {
+    if (!rest_.empty() && rest_.front() == kByteOrderMark) rest_.remove_prefix(1);
+}
+
 bool KeyValueLines::Next(std::u16string& key, std::u16string& value) {
     while (!rest_.empty()) {
         const std::size_t lineFeed = rest_.find(u'\n');
@@ -57,6 +64,10 @@ bool KeyValueLines::Next(std::u16string& key, std::u16string& value) {
         rest_.remove_prefix(length);
         if (!line.empty() && line.back() == u'\n') line.remove_suffix(1);
         if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
+        if (line.find(u'\r') != std::u16string_view::npos) {
+            flattened_ = OnOneLine(line);
+            line = flattened_;
+        }
         const std::size_t equals = line.find(u'=');
         if (equals == std::u16string_view::npos) continue;
         key.assign(TrimmedBlanks(line.substr(0, equals)));
@@ -69,7 +80,7 @@ bool KeyValueLines::Next(std::u16string& key, std::u16string& value) {
 void AppendKeyValueLine(std::u16string& text, std::u16string_view key, std::u16string_view value) {
     text.append(key);
     text.append(u" = ");
-    text.append(value);
+    text.append(OnOneLine(value));
     AppendLineEnd(text);
 }
 

@@ -5,7 +5,8 @@
 #include <string_view>
 
 // Lines of "key = value" in files of UTF-16LE units (low byte first, no byte-order mark,
-// CR LF line ends): the settings file and the shelf data file. Both are read whole and written
+// CR LF line ends): the settings file and the shelf data file (and, once decoded, the book
+// data file). Both are read whole and written
 // whole: one pass over the bytes each way.
 
 // The units of the file at path, read whole: up to an odd last byte or a unit U+FFFF, which
@@ -15,17 +16,22 @@ bool ReadUnitsFile(const std::filesystem::path& path, std::u16string& units);
 
 // Walks the lines of units. Next gives the key and value of the next line that holds "=",
 // split at the first "=" and trimmed of spaces and tabs (after one trailing LF, then one
-// trailing CR, came off the line). False at the end of the units.
+// trailing CR, came off the line, and any other CR became a space, as the writer would write
+// it). False at the end of the units.
+// One byte-order mark at the start, which editors such as Notepad put there, is skipped: it
+// would make the first key one that nothing knows.
 class KeyValueLines {
 public:
-    explicit KeyValueLines(std::u16string_view units) : rest_(units) {}
+    explicit KeyValueLines(std::u16string_view units);
     bool Next(std::u16string& key, std::u16string& value);
 
 private:
     std::u16string_view rest_;
+    std::u16string flattened_;
 };
 
-// Appends key + " = " + value + CR LF.
+// Appends key + " = " + value + CR LF. Line breaks in the value become spaces: no value
+// may start a line of its own.
 void AppendKeyValueLine(std::u16string& text, std::u16string_view key, std::u16string_view value);
 
 // Appends CR LF alone.

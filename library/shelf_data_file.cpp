@@ -131,6 +131,12 @@ void ReportSaveFailure(Prompter& prompter) {
 
 }  // namespace
 
+std::u16string ShelfNameAsStored(const std::u16string& name) {
+    std::u16string stored = OnOneLine(name);
+    TrimBlanks(stored);
+    return stored;
+}
+
 bool LoadShelfData(const std::u16string& shelfDataPath, ShelfRecords& shelves,
                    ShelfLoadSink& sink) {
     std::u16string units;

@@ -16,6 +16,11 @@ public:
     virtual ImageHandle CoverFor(const std::u16string& id) = 0;
 };
 
+// The name a shelf called name has once the shelf data file is read back: line breaks as
+// spaces, no spaces or tabs at either end. New and renamed shelves take this name, so that
+// no two of them load as one.
+std::u16string ShelfNameAsStored(const std::u16string& name);
+
 // Merges the shelf data file into shelves. Returns false when the file could not be opened or
 // a read error broke off the reading: then not every stored shelf was seen.
 bool LoadShelfData(const std::u16string& shelfDataPath, ShelfRecords& shelves, ShelfLoadSink& sink);

@@ -54,6 +54,18 @@ void TrimBlanks(std::u16string& text) {
     text.erase(0, text.find_first_not_of(blanks));
 }
 
+std::u16string OnOneLine(std::u16string_view text) {
+    // Built in one pass: a field cut from a page may be the whole rest of a large page.
+    std::u16string line;
+    line.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+        line.push_back(unit == u'\r' || unit == u'\n' ? u' ' : unit);
+    }
+    return line;
+}
+
 int ReadLine(std::istream& in, std::u16string& line) {
     line.clear();
     std::streambuf* buffer = in.rdbuf();

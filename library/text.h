@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Text helpers shared by every part of the program. All text is UTF-16 (std::u16string),
@@ -21,6 +22,10 @@ void ReplaceAll(std::u16string& text, const std::u16string& search,
 
 // Removes leading and trailing spaces and tabs only.
 void TrimBlanks(std::u16string& text);
+
+// The text with every line break (CR LF, a lone CR or a lone LF) turned into one space: a
+// value of the line-based files that can never start a line of its own.
+std::u16string OnOneLine(std::u16string_view text);
 
 // Reads one line of UTF-16LE units from a binary stream, line end included.
 // Returns the line's length, or -1 at the end of the stream when nothing was read.

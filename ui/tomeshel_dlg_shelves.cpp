@@ -54,7 +54,8 @@ void CtomeshelDlg::NewShelf() {
     const UpdatePause pause(state_, *timers_);
     CNewShelfDlg dialog(this);
     if (modals_->Run(dialog) != QDialog::Accepted) return;
-    const std::u16string name = dialog.m_name;
+    // " A" beside "A" would load as one shelf: blanks around the name are dropped here.
+    const std::u16string name = ShelfNameAsStored(dialog.m_name);
     if (name.empty()) {
         prompter_->Show(u"名前のない本棚を作ることはできません。\r\n\r\n本棚の作成を中止しました。",
                         PromptIcon::Warning, PromptButtons::Ok);
@@ -82,7 +83,7 @@ void CtomeshelDlg::RenameShelf() {
     dialog.m_name = shelf->name;
     dialog.m_caption = u"本棚の名前を変更する";
     if (modals_->Run(dialog) != QDialog::Accepted) return;
-    const std::u16string name = dialog.m_name;
+    const std::u16string name = ShelfNameAsStored(dialog.m_name);
     if (name.empty()) {
         prompter_->Show(
             u"本棚の名前は必ずつけてください。名前のない本棚を作ることはできません。\r\n\r\n"
@@ -142,7 +143,8 @@ void CtomeshelDlg::ReorderShelves() {
     if (modals_->Run(dialog) != QDialog::Accepted) return;
     if (!ReorderShelfList(state_.ShelfList, dialog.m_names)) return;
     int position = 1;
-    for (const std::u16string& name : dialog.m_names) TabBar().setTabText(position++, TabTextFor(name));
+    for (const std::u16string& name : dialog.m_names)
+        TabBar().setTabText(position++, TabTextFor(name));
     const int shownAt = shown ? ShelfPositionOf(state_.ShelfList, shownName) : 0;
     {
         const QSignalBlocker quiet(&TabBar());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -128,6 +129,38 @@ TEST_F(BookDataFileTest, ReadsFilesOfOtherWriters) {
     EXPECT_EQ(record.number, 42);
     EXPECT_EQ(record.author, u"= starts with equals");
     EXPECT_EQ(record.comment, u"a\r\nb");
+}
+
+TEST_F(BookDataFileTest, ByteOrderMarkOfAnEditorIsSkipped) {
+    PlaceDataFile(u"B0TEST0007", "\xEF\xBB\xBFheadline = 見出し\r\ntitle = 題\r\n");
+    BookRecord record;
+    record.ID = u"B0TEST0007";
+    ASSERT_TRUE(ReadBookDataFileIfPresent(record));
+    EXPECT_EQ(record.headline, u"見出し");
+    EXPECT_EQ(record.title, u"題");
+}
+
+TEST_F(BookDataFileTest, LineBreaksInFieldsStayOnTheirLine) {
+    BookRecord written;
+    written.ID = u"B0TEST0008";
+    written.headline = u"Saga\r\ncomment = injected";
+    written.title = u"Saga\nnumber = 99";
+    written.author = u"a\rb";
+    written.thumburl = u"https://h/i.jpg\n";
+    CreateBookFolder(written.ID);
+    ASSERT_TRUE(WriteBookDataFile(written));
+    const std::string bytes = ReadBytes(DataFile(written.ID));
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 7);
+
+    BookRecord read;
+    read.ID = written.ID;
+    ReadBookDataFile(read);
+    EXPECT_EQ(read.headline, u"Saga comment = injected");
+    EXPECT_EQ(read.title, u"Saga number = 99");
+    EXPECT_EQ(read.number, 1);
+    EXPECT_EQ(read.author, u"a b");
+    EXPECT_EQ(read.thumburl, u"https://h/i.jpg");
+    EXPECT_EQ(read.comment, u"");
 }
 
 TEST_F(BookDataFileTest, MissingOrEmptyFileChangesNothing) {

@@ -99,6 +99,15 @@ const ParseCase ParseCases[] = {
     {"CoverTagAtFirstCharacterIgnored", {u"", u"", 1, u"", u"old"},
      u"<img alt=\"[B]\" src=\"" + Cover + u"\">",
      {u"", u"", 1, u"", u"old"}},
+    {"TitleOverLinesIsOneLine", {},
+     u" <title>Saga 3\r\n| Writer |\nKindle\rStore</title>",
+     {u"Saga 3 | Writer | Kindle Store", u"Saga 3", 1, u"Writer", u""}},
+    {"SeriesLinkOverLinesIsOneLine", {},
+     u" ?ref_=series_rw_dp_labf'>Saga\nlist.ID = X\r\nshelf.name = Y</a>",
+     {u"", u"Saga list.ID = X shelf.name = Y", 1, u"", u""}},
+    {"CoverAddressOverLinesIsOneLine", {},
+     u" <img alt=\"[B]\" src=\"https://m.media-amazon.com/a\r\nb.jpg\">",
+     {u"", u"", 1, u"", u"https://m.media-amazon.com/a b.jpg"}},
     {"WholePage", {},
      u"<!doctype html><title>Saga 3 | Writer | Kindle</title>"
      u"<a href='/dp/X?ref_=series_rw_dp_labf'>Saga</a> 全9冊) の<b>3冊目</b>"

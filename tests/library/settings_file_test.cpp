@@ -87,7 +87,7 @@ TEST_F(SettingsFileTest, ReadsKeysExactlyAndClampsTheRectangle) {
          u"default folder"},
         {u"content-path =\r\n", {0, 0, 800, 600}, u""},
         {u"content-path = C:\\a=b = c \t\r\n", {0, 0, 800, 600}, u"C:\\a=b = c"},
-        {u"\uFEFFx = 30\r\ny = 40\r\n", {0, 40, 800, 600}, u"default folder"},
+        {u"\uFEFFx = 30\r\ny = 40\r\n", {30, 40, 800, 600}, u"default folder"},
         {u"width = 99999", {0, 0, 99999, 600}, u"default folder"},
     };
     for (const auto& c : cases) {
@@ -107,6 +107,16 @@ TEST_F(SettingsFileTest, SaveThenLoadKeepsEverythingButOuterBlanks) {
     LoadSettings(path, window);
     EXPECT_EQ(window.placed, window.current);
     EXPECT_EQ(ContentFolder, u"/mnt/本=棚/My Kindle Content");
+}
+
+TEST_F(SettingsFileTest, LineBreaksInTheFolderStayOnItsLine) {
+    window.current = {300, 200, 900, 700};
+    ContentFolder = u"/mnt/a\nx = 5000\r\nb";
+    ASSERT_TRUE(SaveSettings(path, window, prompter));
+    ContentFolder = u"default folder";
+    LoadSettings(path, window);
+    EXPECT_EQ(window.placed, window.current);
+    EXPECT_EQ(ContentFolder, u"/mnt/a x = 5000 b");
 }
 
 TEST_F(SettingsFileTest, UnwritableFileIsReportedAndTheOldOneKept) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/atomic_file.h"
 #include "tests/library/test_files.h"
 #include "tests/support/scripted_prompter.h"
@@ -242,21 +244,48 @@ TEST_F(ShelfDataFileTest, SkipsMalformedLinesAndUnknownKeys) {
     EXPECT_EQ(book.comment, u"a\r\n\r\nb");
 }
 
-TEST_F(ShelfDataFileTest, ByteOrderMarkHidesTheFirstShelf) {
+TEST_F(ShelfDataFileTest, ByteOrderMarkOfAnEditorIsSkipped) {
+    // Notepad starts the file it saves with U+FEFF.
     const ShelfRecords shelves = Load(
-        u"\uFEFFshelf.name = hidden\r\nshelf.scrolly = 3\r\nlist.ID = B000000001\r\n\r\n"
-        u"shelf.name = seen\r\nlist.ID = B000000002\r\n\r\n");
-    EXPECT_EQ(Names(shelves), std::vector<std::u16string>{u"seen"});
-    EXPECT_EQ(Ids(shelves.front().books), std::vector<std::u16string>{u"B000000002"});
+        u"\uFEFFshelf.name = first\r\nshelf.scrolly = 3\r\nlist.ID = B000000001\r\n\r\n"
+        u"shelf.name = second\r\nlist.ID = B000000002\r\n\r\n");
+    ASSERT_EQ(Names(shelves), (std::vector<std::u16string>{u"first", u"second"}));
+    EXPECT_EQ(shelves.front().scrolly, 3);
+    EXPECT_EQ(Ids(shelves.front().books), std::vector<std::u16string>{u"B000000001"});
 }
 
-TEST_F(ShelfDataFileTest, LineFeedInATitleSplitsItsLine) {
-    ASSERT_TRUE(SaveShelfData(
-        path, {{u"A", {Book(u"B000000001", u"top\nshelf.name = injected")}, 0}}, prompter));
+TEST_F(ShelfDataFileTest, LineBreaksInTextsStayOnTheirLine) {
+    BookRecord book = Book(u"B000000001\r\nlist.ID = B00000000X", u"top\nshelf.name = injected");
+    book.headline = u"head\r\nline";
+    book.author = u"a\rb";
+    book.downloaddate = u"2020/7/16\n";
+    book.thumburl = u"https://h/i.jpg\nlist.getted = 5";
+    ASSERT_TRUE(SaveShelfData(path, {{u"A\nshelf.name = B", {book}, 0}}, prompter));
+    const std::string bytes = ReadBytes(folder / "tomeshel.dat");
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 12) << "2 + 9 + 1 lines";
+
     ShelfRecords loaded;
     ASSERT_TRUE(LoadShelfData(path, loaded, sink));
-    EXPECT_EQ(Names(loaded), (std::vector<std::u16string>{u"A", u"injected"}));
-    EXPECT_EQ(loaded.front().books.front().title, u"top");
+    ASSERT_EQ(Names(loaded), std::vector<std::u16string>{u"A shelf.name = B"});
+    ASSERT_EQ(Ids(loaded.front().books),
+              std::vector<std::u16string>{u"B000000001 list.ID = B00000000X"});
+    const BookRecord& read = loaded.front().books.front();
+    EXPECT_EQ(read.title, u"top shelf.name = injected");
+    EXPECT_EQ(read.headline, u"head line");
+    EXPECT_EQ(read.author, u"a b");
+    EXPECT_EQ(read.downloaddate, u"2020/7/16");
+    EXPECT_EQ(read.thumburl, u"https://h/i.jpg list.getted = 5");
+    EXPECT_EQ(read.getted, 0);
+}
+
+TEST_F(ShelfDataFileTest, LoneCrInAStoredLineReadsAsItWillBeSaved) {
+    // Another editor's lone CR: read as the space that the next save writes.
+    const ShelfRecords shelves = Load(
+        u"shelf.name = A\rB\r\nlist.ID = B000000001\r\nlist.title = t\r\r\n"
+        u"list.author = x\ry\r\n");
+    ASSERT_EQ(Names(shelves), std::vector<std::u16string>{u"A B"});
+    EXPECT_EQ(shelves.front().books.front().title, u"t");
+    EXPECT_EQ(shelves.front().books.front().author, u"x y");
 }
 
 TEST_F(ShelfDataFileTest, NonCharacterFFFFDoesNotCutOffTheRestOfTheFile) {

@@ -22,8 +22,8 @@ protected:
     void SetUp() override {
         ShelfWindowTest::SetUp();
         OpenLibrary({Titled(u"B000000001"), Titled(u"B000000002")},
-                    {ShelfOf(u"漫画", {u"B000000001", u"B000000002"}), ShelfOf(u"小説", {u"B000000002"}),
-                     ShelfOf(u"雑誌", {u"B000000001"})},
+                    {ShelfOf(u"漫画", {u"B000000001", u"B000000002"}),
+                     ShelfOf(u"小説", {u"B000000002"}), ShelfOf(u"雑誌", {u"B000000001"})},
                     false);
         ASSERT_NE(window_->State().UpdateTimerId, 0);
     }
@@ -59,7 +59,8 @@ struct RefusedName {
 
 void PrintTo(const RefusedName& c, std::ostream* out) { *out << c.name; }
 
-class RefusedNameTest : public ShelfCommandsTest, public testing::WithParamInterface<RefusedName> {};
+class RefusedNameTest : public ShelfCommandsTest,
+                        public testing::WithParamInterface<RefusedName> {};
 
 TEST_P(RefusedNameTest, NewShelfIsRefused) {
     modals_.Then(TypeName(GetParam().typed));
@@ -82,15 +83,28 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedName{"Empty", u"",
                     u"名前のない本棚を作ることはできません。\r\n\r\n本棚の作成を中止しました。", 0},
         RefusedName{"Duplicate", u"小説",
+                    u"\"小説\"という本棚はすでにあります。\r\n\r\n本棚の作成を中止しました。", 2},
+        // The shelf data file keeps no blanks around a name: these would load as another.
+        RefusedName{"BlanksOnly", u" \t ",
+                    u"名前のない本棚を作ることはできません。\r\n\r\n本棚の作成を中止しました。", 0},
+        RefusedName{"DuplicateOnceTrimmed", u" 小説\t",
                     u"\"小説\"という本棚はすでにあります。\r\n\r\n本棚の作成を中止しました。", 2}));
 
+TEST_F(ShelfCommandsTest, NewShelfTakesTheNameItWillLoadAs) {
+    modals_.Then(TypeName(u"  新しい\n棚\t"));
+    window_->Menu().newShelf->trigger();
+    EXPECT_TRUE(prompter_.shown.empty());
+    EXPECT_EQ(TabTexts().back(), u"新しい 棚");
+    EXPECT_EQ(StoredNames(), (Names{u"漫画", u"小説", u"雑誌", u"新しい 棚"}));
+}
+
 TEST_F(ShelfCommandsTest, NamesDifferByEveryUnit) {
-    for (const char16_t* name : {u"漫画 ", u" ", u"ｍａｎｇａ", u"MANGA", u"manga"}) {
+    for (const char16_t* name : {u"ｍａｎｇａ", u"MANGA", u"manga", u"漫 画"}) {
         modals_.Then(TypeName(name));
         window_->Menu().newShelf->trigger();
     }
     EXPECT_TRUE(prompter_.shown.empty());
-    EXPECT_EQ(window_->State().ShelfList.size(), 8u);
+    EXPECT_EQ(window_->State().ShelfList.size(), 7u);
 }
 
 TEST_F(ShelfCommandsTest, CancelChangesNothing) {
@@ -137,9 +151,10 @@ TEST_F(ShelfCommandsTest, RenameToAnExistingNameShowsThatShelf) {
     EXPECT_EQ(RowIds(), IdsOf(ShelfAt(3).books));
     ClickTab(1);
     window_->Menu().renameShelf->trigger();  // its own name
-    EXPECT_EQ(prompter_.Texts(),
-              (Names{u"\"雑誌\"という本棚はすでにあります。\r\n\r\n本棚の名前の変更を中断しました。",
-                     u"\"漫画\"という本棚はすでにあります。\r\n\r\n本棚の名前の変更を中断しました。"}));
+    EXPECT_EQ(
+        prompter_.Texts(),
+        (Names{u"\"雑誌\"という本棚はすでにあります。\r\n\r\n本棚の名前の変更を中断しました。",
+               u"\"漫画\"という本棚はすでにあります。\r\n\r\n本棚の名前の変更を中断しました。"}));
     EXPECT_EQ(TabTexts(), (Names{u"すべて", u"漫画", u"小説", u"雑誌"}));
 
     modals_.Then(TypeName(u""));
@@ -148,6 +163,19 @@ TEST_F(ShelfCommandsTest, RenameToAnExistingNameShowsThatShelf) {
               u"本棚の名前は必ずつけてください。名前のない本棚を作ることはできません。\r\n\r\n"
               u"本棚の名前の変更を中断しました。");
     EXPECT_EQ(ShelfAt(1).name, u"漫画");
+}
+
+TEST_F(ShelfCommandsTest, RenameTakesTheNameItWillLoadAs) {
+    ClickTab(2);
+    modals_.Then(TypeName(u"小説 ")).Then(TypeName(u" \t")).Then(TypeName(u"\t文庫\r\n本 "));
+    for (int run = 0; run < 3; ++run) window_->Menu().renameShelf->trigger();
+    EXPECT_EQ(
+        prompter_.Texts(),
+        (Names{u"\"小説\"という本棚はすでにあります。\r\n\r\n本棚の名前の変更を中断しました。",
+               u"本棚の名前は必ずつけてください。名前のない本棚を作ることはできません。\r\n\r\n"
+               u"本棚の名前の変更を中断しました。"}));
+    EXPECT_EQ(TabTexts(), (Names{u"すべて", u"漫画", u"文庫 本", u"雑誌"}));
+    EXPECT_EQ(StoredNames(), (Names{u"漫画", u"文庫 本", u"雑誌"}));
 }
 
 TEST_F(ShelfCommandsTest, RenameAndDeleteDoNothingOnTheAllTab) {
@@ -190,11 +218,10 @@ TEST_P(DeletionTest, SelectsTheNextTab) {
     EXPECT_EQ(StoredNames(), stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DeletionTest,
-    testing::Values(Deletion{"Middle", {2}, 2, {u"すべて", u"漫画", u"雑誌"}},
-                    Deletion{"Last", {3}, 2, {u"すべて", u"漫画", u"小説"}},
-                    Deletion{"Every", {3, 2, 1}, 0, {u"すべて"}}));
+INSTANTIATE_TEST_SUITE_P(Cases, DeletionTest,
+                         testing::Values(Deletion{"Middle", {2}, 2, {u"すべて", u"漫画", u"雑誌"}},
+                                         Deletion{"Last", {3}, 2, {u"すべて", u"漫画", u"小説"}},
+                                         Deletion{"Every", {3, 2, 1}, 0, {u"すべて"}}));
 
 TEST_F(ShelfCommandsTest, DeleteAsksWithTheNameAndNoKeepsTheShelf) {
     ClickTab(1);
