@@ -80,7 +80,11 @@ bool KeyValueLines::Next(std::u16string& key, std::u16string& value) {
 void AppendKeyValueLine(std::u16string& text, std::u16string_view key, std::u16string_view value) {
     text.append(key);
     text.append(u" = ");
-    text.append(OnOneLine(value));
+    // Most values hold no line break: those are appended without a copy of their own.
+    if (value.find_first_of(u"\r\n") == std::u16string_view::npos)
+        text.append(value);
+    else
+        text.append(OnOneLine(value));
     AppendLineEnd(text);
 }
 
