@@ -18,6 +18,9 @@ bool CopyInto(BookRecords& list, const BookRecord& source, CopiedFields fields) 
         record.number = source.number;
         record.thumburl = source.thumburl;
         record.title = source.title;
+        // The copies tell the same story about where their fields came from: a check of the
+        // data file read before this change must not land on any of them.
+        record.datastamp = source.datastamp;
         if (fields == CopiedFields::FetchedDataAndComment) record.comment = source.comment;
         record.cover = LoadCover(record.ID, u"", u"");
     }

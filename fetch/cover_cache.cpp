@@ -118,6 +118,12 @@ ImageHandle AdoptDownloadedCover(const std::u16string& id, ImageHandle cover) {
     return cover;
 }
 
+void ForgetGoneCover(const std::u16string& id) {
+    ImageHandle& entry = CoverCache[id];
+    FreeImage(entry);
+    entry = 0;
+}
+
 bool CoverFileExists(const std::u16string& id) {
     if (!IsSafeBookId(id)) return false;
     std::error_code error;

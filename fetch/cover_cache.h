@@ -35,6 +35,10 @@ bool AdoptAllIntoEmptyCache(DecodedCovers& covers);
 // The same for a downloaded missing cover, which also takes the place of an empty answer.
 ImageHandle AdoptDownloadedCover(const std::u16string& id, ImageHandle cover);
 
+// The book's cover file is gone: the cache answers "no cover" for it from now on (the image
+// it gave is released), so that the next step downloads the file again.
+void ForgetGoneCover(const std::u16string& id);
+
 // True when the book's cover file exists.
 bool CoverFileExists(const std::u16string& id);
 

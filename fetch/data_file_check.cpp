@@ -3,6 +3,23 @@
 #include "fetch/book_data_file.h"
 #include "fetch/cover_cache.h"
 
+namespace {
+
+// The fields of the data file's bytes alone, into record: what the file does not name takes
+// its initial value.
+void AssignFileFields(BookRecord& record, const std::string& bytes) {
+    BookRecord read;
+    AssignBookDataBytes(read, bytes);
+    record.headline = read.headline;
+    record.title = read.title;
+    record.number = read.number;
+    record.author = read.author;
+    record.thumburl = read.thumburl;
+    record.comment = read.comment;
+}
+
+}  // namespace
+
 std::vector<StepBook> PlanDataFileCheck(const BookRecords& books) {
     std::vector<StepBook> plan;
     plan.reserve(books.size());
@@ -39,19 +56,33 @@ bool RunDataFileCheck(const std::vector<StepBook>& plan,
         event.checkedAgainst = shown.datastamp;
         event.record = shown;
         const std::optional<DataFileBytes> file = ReadBookDataBytes(shown.ID);
-        if (file) {
-            // The fields of the file alone: what it does not name keeps its initial value.
-            BookRecord read;
-            AssignBookDataBytes(read, file->bytes);
-            event.record.headline = read.headline;
-            event.record.title = read.title;
-            event.record.number = read.number;
-            event.record.author = read.author;
-            event.record.thumburl = read.thumburl;
-            event.record.comment = read.comment;
-        }
+        if (file) AssignFileFields(event.record, file->bytes);
         event.record.datastamp = file ? file->stamp : DataFileStamp();
         emit(std::move(event));
     }
     return true;
+}
+
+bool TakeCheckedData(BookRecord& record, const BookRecord& checked) {
+    const bool changed = record.headline != checked.headline || record.title != checked.title ||
+                         record.number != checked.number || record.author != checked.author ||
+                         record.thumburl != checked.thumburl || record.comment != checked.comment;
+    record.headline = checked.headline;
+    record.title = checked.title;
+    record.number = checked.number;
+    record.author = checked.author;
+    record.thumburl = checked.thumburl;
+    record.comment = checked.comment;
+    record.datastamp = checked.datastamp;
+    return changed;
+}
+
+bool FreshenFromDataFile(BookRecord& record) {
+    if (record.getted != 1 || !record.datastamp.Known()) return false;
+    if (BookDataFileStamp(record.ID) == record.datastamp) return false;
+    BookRecord checked = record;
+    const std::optional<DataFileBytes> file = ReadBookDataBytes(record.ID);
+    if (file) AssignFileFields(checked, file->bytes);
+    checked.datastamp = file ? file->stamp : DataFileStamp();
+    return TakeCheckedData(record, checked);
 }

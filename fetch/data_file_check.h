@@ -19,3 +19,13 @@ std::vector<StepBook> PlanDataFileCheck(const BookRecords& books);
 // CoverFileGone. False when stopped before the end.
 bool RunDataFileCheck(const std::vector<StepBook>& plan,
                       const std::function<void(StepEvent&&)>& emit, const StepStop& stop);
+
+// Takes the data file's fields and version, as a check found them; true when the fields
+// differ from those the record had.
+bool TakeCheckedData(BookRecord& record, const BookRecord& checked);
+
+// What a command does before it uses a book's fields while the check may not have reached
+// the book yet: when the record was read from a version of its data file that is no longer
+// the file's, the file is read now and its fields and version taken (a file gone leaves the
+// fields and makes the version unknown). True when the fields changed. Reads one file.
+bool FreshenFromDataFile(BookRecord& record);

@@ -22,11 +22,12 @@ std::optional<std::u16string> FetchProductPage(const BookId& id) {
     return page;
 }
 
-void ApplyProductPage(BookRecord& record, const std::u16string& page) {
+bool ApplyProductPage(BookRecord& record, const std::u16string& page) {
     ParseProductPage(page, record);
     record.datastamp = {};  // the fields are no longer those of the file read
-    WriteFetchedBookDataFile(record);
+    const bool written = WriteFetchedBookDataFile(record);
     record.cover = LoadCover(record.ID, record.thumburl, ImageHost);
     record.isnew = 1;
     record.getted = 1;
+    return written;
 }

@@ -15,5 +15,5 @@ std::optional<std::u16string> FetchProductPage(const BookId& id);
 
 // Takes a fetched page into the record: the parsed fields, the data file (with the record's
 // comment), the cover (the cached one; downloaded only when the book has none yet) and the
-// marks of a fetch in this run.
-void ApplyProductPage(BookRecord& record, const std::u16string& page);
+// marks of a fetch in this run. False when the data file could not be written.
+bool ApplyProductPage(BookRecord& record, const std::u16string& page);

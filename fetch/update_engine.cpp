@@ -6,6 +6,7 @@
 
 #include "fetch/book_data_file.h"
 #include "fetch/cover_cache.h"
+#include "fetch/data_file_check.h"
 #include "fetch/https_client.h"
 #include "fetch/kept_comment.h"
 #include "fetch/product_page_parser.h"
@@ -260,22 +261,6 @@ bool Awaits(StepEvent::Kind kind, const BookRecord& record) {
     return kind == StepEvent::Kind::CoverDownloaded ? record.coverdue == 1 : record.getted != 1;
 }
 
-// Takes the data file's fields and version, as the check found them; true when the fields
-// differ from those the record had.
-bool TakeCheckedData(BookRecord& record, const BookRecord& checked) {
-    const bool changed = record.headline != checked.headline || record.title != checked.title ||
-                         record.number != checked.number || record.author != checked.author ||
-                         record.thumburl != checked.thumburl || record.comment != checked.comment;
-    record.headline = checked.headline;
-    record.title = checked.title;
-    record.number = checked.number;
-    record.author = checked.author;
-    record.thumburl = checked.thumburl;
-    record.comment = checked.comment;
-    record.datastamp = checked.datastamp;
-    return changed;
-}
-
 }  // namespace
 
 BookRecord* StepLanding::AtPosition(std::size_t position) {
@@ -340,12 +325,15 @@ void StepLanding::Apply(StepEvent&& event) {
         case Kind::DataFileChecked:
             // Data set since the check was planned (by a command) are newer than the file read.
             if (record->getted != 1 || record->datastamp != event.checkedAgainst) break;
-            if (TakeCheckedData(*record, event.record) && view_.SelectedTab() == 0)
-                view_.ShowChangedBook(*record);
+            if (TakeCheckedData(*record, event.record)) view_.ShowCheckedBook(*record);
             break;
         case Kind::CoverFileGone:
-            // Downloaded again by a step of this run, or else at the next start.
+            // The size the index gave stands for no file: the cover is downloaded again by a
+            // step of this run, or else at the next start.
+            ForgetGoneCover(record->ID);
+            record->cover = 0;
             if (!record->thumburl.empty()) record->coverdue = 1;
+            if (view_.SelectedTab() == 0) view_.ShowChangedBook(*record);
             break;
         case Kind::SplashDone:
             break;

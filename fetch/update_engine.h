@@ -23,6 +23,11 @@ public:
     virtual void InsertBookRow(const BookRecord& record) = 0;
     // Shows the record's new data in the row that shows the book, if any.
     virtual void ShowChangedBook(const BookRecord& record) = 0;
+    // The record (of the All list) took the fields its data file holds now: the book's other
+    // records take them too, and its rows show them.
+    virtual void ShowCheckedBook(const BookRecord& record) {
+        if (SelectedTab() == 0) ShowChangedBook(record);
+    }
     // Hides the splash window when it is shown.
     virtual void HideSplash() = 0;
 };

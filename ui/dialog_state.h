@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "library/book_record.h"
@@ -46,6 +47,9 @@ struct DialogState {
     // replace the stored shelves with an empty list.
     bool ShelfDataWasRead = false;
     UpdateHold* UpdateWork = nullptr;  // the window's, set when it is built
+    // Books whose data, changed by a command, their data files could not take yet: written
+    // again at the next change and at the close.
+    std::set<std::u16string> UnsavedBookData;
     SortDirections SortAscending;  // the next sort's direction per column, for every tab
     std::int32_t ShiftHeld = 0;    // Shift is down: Up and Down move books instead of the selection
 };

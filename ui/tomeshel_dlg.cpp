@@ -317,6 +317,7 @@ void CtomeshelDlg::Shutdown() {
     hide();
     QGuiApplication::sync();
     SaveSettings(state_.Paths.SettingsPath, place, *prompter_);
+    SaveUnsavedBookData(true);
     SaveShelvesAtShutdown(state_.Paths.ShelfDataPath, state_.ShelfList, state_.ShelfDataWasRead,
                           *prompter_);
     // Without a landed step the list says nothing the index should keep.

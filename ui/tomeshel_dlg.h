@@ -8,10 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "fetch/book_id.h"
 #include "fetch/update_engine.h"
 #include "library/shelf_data_file.h"
-#include "ui/dialog_seams.h"
 #include "ui/context_menu.h"
+#include "ui/dialog_seams.h"
 #include "ui/dialog_state.h"
 #include "ui/folder_scan.h"
 #include "ui/main_menu.h"
@@ -176,6 +177,22 @@ private:
     void SaveShelvesAfterChange();
     // Merges the stored shelves in before the first change when no scan has read them.
     void ReadStoredShelvesBeforeChange();
+    // UpdateView: the check found the book's data file changed; every record takes it.
+    void ShowCheckedBook(const BookRecord& record) override;
+    // Reads the data files of the books that the check of the start-up index may not have
+    // reached yet, so that a command works on what the files hold.
+    void FreshenBeforeCommand(const std::vector<std::u16string>& ids);
+    // After a command wrote a book's data file: a failure is told and the data are kept to be
+    // written again.
+    void NoteBookDataWritten(const std::u16string& id, bool written);
+    // Writes the data files that could not be written before; at the close (tellUser) what
+    // still fails is named in a message. True when none is left.
+    bool SaveUnsavedBookData(bool tellUser);
+    const BookRecord* RecordToSave(const std::u16string& id) const;
+    // After the restart removed the data files: the comments of the data that could not be
+    // written are kept for the books' next fetch (but those of the books whose data files
+    // stayed, which are written again later).
+    void KeepUnsavedComments(const std::vector<BookId>& stayed);
 
     DialogState state_;
     std::unique_ptr<TimerService> ownTimers_;
@@ -209,6 +226,10 @@ private:
     bool startIndexAsked_ = false;
     std::shared_ptr<const StartIndex> startIndex_;
     bool checkDue_ = false;
+    // From a list shown from the index until its check has landed: commands read a book's
+    // data file before they use its fields. checkLanding_: the work in flight is the check.
+    bool dataCheckPending_ = false;
+    bool checkLanding_ = false;
     bool indexLanded_ = false;  // a step landed: the list is worth an index
     // The sweep for killed saves' leftovers lists every book folder: it waits until the
     // start-up is done rather than compete with it for the disk.

@@ -49,6 +49,7 @@ void CtomeshelDlg::MoveToShelf(int k) {
     const std::vector<int> rows = SelectedRows();
     if (rows.empty()) return;
     const std::vector<std::u16string> ids = IdsOfRows(rows);
+    FreshenBeforeCommand(ids);  // the shelf takes what the data files hold
     PutBooksOnShelf(*source, ids, *target,
                     [](const std::u16string& id) { return LoadCover(id, u"", u""); });
     if (tab >= 1) {

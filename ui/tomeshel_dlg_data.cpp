@@ -66,6 +66,7 @@ void CtomeshelDlg::RefetchBook() {
     if (!record) return;
     const std::optional<BookId> id = BookId::From(record->ID);
     if (!id) return;
+    FreshenBeforeCommand({record->ID});  // the comment written with the page is the file's
 
     // The window paints and runs its timers while the store answers; keys and clicks are
     // ignored, and the update lands nothing, so the record and its row stay as they are
@@ -74,12 +75,13 @@ void CtomeshelDlg::RefetchBook() {
     std::optional<std::u16string> page;
     if (!RunOffWindowThread(*this, [&] { page = FetchProductPage(*id); })) return;
     if (!page) return;  // the book keeps its data, its file and its row
-    ApplyProductPage(*record, *page);
+    const bool written = ApplyProductPage(*record, *page);
     list_->Rows().ReplaceRow(row, BookListModel::RowOf(*record));
     if (CopyToOtherRecords(state_.BookList, state_.ShelfList, SelectedTab(), *record,
                            CopiedFields::FetchedData) ||
         SelectedTab() != 0)
         SaveShelvesAfterChange();
+    NoteBookDataWritten(record->ID, written);
 }
 
 void CtomeshelDlg::RestartFromScratch() {
@@ -90,6 +92,7 @@ void CtomeshelDlg::RestartFromScratch() {
     const FetchedDataRemoval removal = DeleteFetchedData(*shell_);
     if (!removal.listed) return;
     if (!removal.kept.empty()) ReportKeptBooks(*prompter_, removal.kept);
+    KeepUnsavedComments(removal.kept);
     // The list is made anew also after a partial removal, so that it matches what is left on
     // the disk. The scan starts the update afresh; when the content folder cannot be listed, the
     // update stays stopped rather than waiting for a timer that nothing set.
@@ -116,6 +119,7 @@ void CtomeshelDlg::EditBookData() {
     int row = -1;
     BookRecord* record = SelectedBook(row);
     if (!record) return;
+    FreshenBeforeCommand({record->ID});  // the dialog shows what the file holds
 
     CDirectInputDlg dialog(*shell_, *prompter_, this);
     dialog.m_bookId = record->ID;
@@ -132,15 +136,17 @@ void CtomeshelDlg::EditBookData() {
     record->author = dialog.m_author;
     record->comment = dialog.m_comment;
     record->datastamp = {};  // the fields are no longer those of the file read
+    bool written = WriteBookDataFile(*record);
     // A book not fetched since a restart has no folder for its data file: its comment waits
     // for the fetch with the one the restart kept.
-    if (!WriteBookDataFile(*record) && !BookDataFileExists(record->ID)) {
-        if (const std::optional<BookId> id = BookId::From(record->ID))
-            KeepComment(*id, record->comment);
+    if (!written && !BookDataFileExists(record->ID)) {
+        const std::optional<BookId> id = BookId::From(record->ID);
+        written = id && KeepComment(*id, record->comment);
     }
     list_->Rows().ReplaceRow(row, BookListModel::RowOf(*record));
     if (CopyToOtherRecords(state_.BookList, state_.ShelfList, SelectedTab(), *record,
                            CopiedFields::FetchedDataAndComment) ||
         SelectedTab() != 0)
         SaveShelvesAfterChange();
+    NoteBookDataWritten(record->ID, written);
 }

@@ -45,6 +45,7 @@ void CtomeshelDlg::ReadStoredShelvesBeforeChange() {
 }
 
 void CtomeshelDlg::SaveShelvesAfterChange() {
+    SaveUnsavedBookData(false);
     // The same save as at the close: a file that could not be read is not replaced.
     SaveShelvesAtShutdown(state_.Paths.ShelfDataPath, state_.ShelfList, state_.ShelfDataWasRead,
                           *prompter_);

@@ -44,6 +44,8 @@ void CtomeshelDlg::ScanContentFolder() {
     startIndexAsked_ = true;
     startIndex_.reset();
     checkDue_ = false;
+    dataCheckPending_ = false;
+    checkLanding_ = false;
     scanPending_ = true;
     steps_->StartScan(std::move(request),
                       [this](ScanOutcome&& outcome) { OnScanOutcome(std::move(outcome)); });
@@ -79,6 +81,7 @@ void CtomeshelDlg::LandScan(ScanOutcome&& outcome) {
     if (outcome.index) {
         indexSaver_.KnowWritten(outcome.index->Checksum());
         startIndex_ = std::make_shared<const StartIndex>(std::move(*outcome.index));
+        dataCheckPending_ = true;
     }
     // With the index the first step reads nothing: it need not wait for the window to settle.
     state_.UpdateTimerId =
@@ -171,6 +174,10 @@ void CtomeshelDlg::LandStep(std::vector<StepEvent>&& events, bool ended, std::op
             StopUpdate();
     }
     RefreshUpdateStatus();
+    if (ended && checkLanding_) {
+        checkLanding_ = false;
+        dataCheckPending_ = false;  // every book shows what its file holds
+    }
     if (ended) AfterStepLanded();
 }
 
@@ -178,6 +185,7 @@ void CtomeshelDlg::AfterStepLanded() {
     indexLanded_ = true;
     if (checkDue_ && !steps_->Busy()) {
         checkDue_ = false;
+        checkLanding_ = true;
         steps_->StartCheck(PlanDataFileCheck(state_.BookList),
                            [this](std::vector<StepEvent>&& events, bool ended,
                                   std::optional<bool> more) {

@@ -6,10 +6,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 #include "data_window_fixture.h"
 #include "dialogs/direct_input_dlg.h"
 #include "fetch/store_hosts.h"
+#include "platform/atomic_file.h"
 #include "support/file_bytes.h"
 #include "ui/anime_list_ctrl.h"
 
@@ -100,6 +102,50 @@ TEST_F(DirectInputTest, FromAShelfEveryCopyChanges) {
     // The shelves are saved with the change, so a later scan does not bring the old data back.
     EXPECT_NE(ReadBytes(ProgramPath() / "tomeshel.dat").find(Utf16Le(u"list.title = 正しい題名")),
               std::string::npos);
+}
+
+// A data file that cannot be written (a full disk, a folder made read-only, a file another
+// program holds open): the user is told, the row keeps the edit, and the edit reaches the file
+// with the next change that saves, or else at the close.
+TEST_F(DirectInputTest, AnEditWhoseFileCannotBeWrittenIsToldAndWrittenLater) {
+    const auto editTitle = [this](const char* title) {
+        SelectTab(0);
+        const int row = SelectRowOf(u"B000000001");
+        WhenShown<CDirectInputDlg>([title](CDirectInputDlg& dialog) {
+            Child<QLineEdit>(dialog, "titleEdit").setText(QString::fromUtf8(title));
+            Click(dialog, "okButton");
+        });
+        const std::string before = ReadBytes(DataFile(u"B000000001"));
+        prompter_.shown.clear();
+        {
+            const ScopedWriteFault full(0);
+            window_->EditBookData();
+        }
+        // (The second time the book is on a shelf, whose save fails too and says so.)
+        const auto told =
+            std::find_if(prompter_.shown.begin(), prompter_.shown.end(), [](const auto& shown) {
+                return shown.text.rfind(u"本のデータの保存に失敗しました。", 0) == 0;
+            });
+        ASSERT_NE(told, prompter_.shown.end());
+        EXPECT_EQ(told->icon, PromptIcon::Warning);
+        EXPECT_EQ(RowText(row, 1), QString::fromUtf8(title).toStdU16String());
+        EXPECT_EQ(ReadBytes(DataFile(u"B000000001")), before);
+    };
+    const auto fileHolds = [this](const char* title) {
+        return ReadBytes(DataFile(u"B000000001")).find("title = " + std::string(title) + "\r\n") !=
+               std::string::npos;
+    };
+
+    editTitle("一度目の題");
+    window_->MoveToShelf(1);  // a change that saves: the file takes the edit
+    EXPECT_TRUE(fileHolds("一度目の題"));
+
+    editTitle("二度目の題");
+    EXPECT_FALSE(fileHolds("二度目の題"));
+    prompter_.shown.clear();
+    window_->close();
+    EXPECT_TRUE(fileHolds("二度目の題"));
+    EXPECT_TRUE(prompter_.shown.empty());
 }
 
 TEST_F(DirectInputTest, AVolumeThatIsNoWholeNumberIsRefused) {

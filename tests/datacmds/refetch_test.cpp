@@ -10,8 +10,9 @@
 
 #include "data_window_fixture.h"
 #include "fetch/cover_cache.h"
-#include "support/file_bytes.h"
 #include "fetch/store_hosts.h"
+#include "platform/atomic_file.h"
+#include "support/file_bytes.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
 #include "ui/row_key.h"
@@ -99,6 +100,28 @@ TEST_F(RefetchTest, FromAShelfTabEveryCopyChangesAndTheRowStaysInPlace) {
     EXPECT_EQ(store_.RequestCount(), 2);  // two pages, no cover
 }
 
+// The page arrives but its data file cannot be written: the user is told, and the close
+// writes what the row shows.
+TEST_F(RefetchTest, APageWhoseDataFileCannotBeWrittenIsToldAndWrittenAtTheClose) {
+    ServeBook(u"B000000003", u"新しい題名", u"新しい著者", 7);
+    SelectTab(0);
+    const int row = SelectRowOf(u"B000000003");
+    const std::string before = ReadBytes(DataFile(u"B000000003"));
+    {
+        const ScopedWriteFault full(0);
+        window_->RefetchBook();
+    }
+    ASSERT_EQ(prompter_.shown.size(), 1u);
+    EXPECT_EQ(prompter_.shown[0].text.rfind(u"本のデータの保存に失敗しました。", 0), 0u);
+    EXPECT_EQ(RowText(row, 1), u"新しい題名");
+    EXPECT_EQ(ReadBytes(DataFile(u"B000000003")), before);
+
+    window_->close();
+    EXPECT_NE(ReadBytes(DataFile(u"B000000003")).find(Utf8(u"title = 新しい題名\r\n")),
+              std::string::npos);
+    EXPECT_EQ(prompter_.shown.size(), 1u);
+}
+
 // The store answers with a robot check, a server error or not at all: nothing changes.
 TEST_F(RefetchTest, AFailedFetchChangesNothing) {
     struct Case {
@@ -126,8 +149,7 @@ TEST_F(RefetchTest, AFailedFetchChangesNothing) {
         EXPECT_EQ(ReadBytes(DataFile(u"B000000002")), fileBefore);
         EXPECT_EQ(window_->List().Rows().Text(row, 0), keyBefore);
         EXPECT_EQ(RowText(row, 1), u"古い題名");
-        for (const BookRecord* copy : {&AllRecord(u"B000000002"),
-                                       &ShelfRecordOf(1, u"B000000002"),
+        for (const BookRecord* copy : {&AllRecord(u"B000000002"), &ShelfRecordOf(1, u"B000000002"),
                                        &ShelfRecordOf(2, u"B000000002")}) {
             EXPECT_EQ(copy->title, u"古い題名");
             EXPECT_EQ(copy->isnew, 0);

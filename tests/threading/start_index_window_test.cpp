@@ -3,17 +3,23 @@
 // passed over and written anew, and the shelves never change through any of it.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <filesystem>
 #include <map>
 #include <string>
 
+#include "dialogs/direct_input_dlg.h"
 #include "fetch/book_data_file.h"
 #include "fetch/cover_cache.h"
 #include "fetch/start_index.h"
 #include "library/paths.h"
 #include "library/shelf_data_file.h"
 #include "library/text.h"
+#include "platform/atomic_file.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/jpeg_bytes.h"
 #include "tests/threading/threaded_window_fixture.h"
@@ -26,6 +32,19 @@ namespace fs = std::filesystem;
 using Titles = std::map<std::u16string, std::u16string>;  // by book ID
 
 std::u16string IdOf(int i) { return u"B00000000" + IntToText(i); }
+
+// The manual data dialog's fields as its opening fills them from what the window gave it.
+void FillAsOpened(CDirectInputDlg& dialog) {
+    const auto set = [&](const char* name, const std::u16string& text) {
+        dialog.findChild<QLineEdit*>(QString::fromLatin1(name))
+            ->setText(QString::fromStdU16String(text));
+    };
+    set("titleEdit", dialog.m_title);
+    set("volumeEdit", IntToText(dialog.m_volume));
+    set("authorEdit", dialog.m_author);
+    dialog.findChild<QPlainTextEdit*>(QStringLiteral("commentEdit"))
+        ->setPlainText(QString::fromStdU16String(dialog.m_comment));
+}
 
 // Four fetched books with covers, one of them on a shelf under a title of the shelf's own.
 class StartIndexTest : public ThreadedWindowTest {
@@ -53,10 +72,12 @@ protected:
     }
 
     // Replaces the book's data file, as an edit by hand or another copy of the program does.
-    static void WriteTitle(int i, const std::u16string& title) {
+    static void WriteTitle(int i, const std::u16string& title,
+                           const std::u16string& comment = u"") {
         BookRecord book;
         book.ID = IdOf(i);
         book.title = title;
+        book.comment = comment;
         book.thumburl = u"https://m.media-amazon.com/images/I/" + IdOf(i) + u".jpg";
         ASSERT_TRUE(WriteBookDataFile(book));
     }
@@ -111,11 +132,24 @@ protected:
         return {{IdOf(1), u"題 1"}, {IdOf(2), u"題 2"}, {IdOf(3), u"題 3"}, {IdOf(4), u"題 4"}};
     }
 
+    // Selects the book's row in the tab shown.
+    void SelectBook(int i) {
+        for (int row = 0; row < window_->List().Rows().rowCount(); ++row)
+            if (window_->BookIdOfRow(row) == IdOf(i)) return window_->List().SelectRows({row});
+        ADD_FAILURE() << "no row for book " << i;
+    }
+
+    BookRecord& AllRecord(int i) { return *FindBook(window_->State().BookList, IdOf(i)); }
+
     std::optional<StartIndex> StoredIndex() const {
         return ReadStartIndex(root_ / "tomeshel.idx", ProgramFolder());
     }
 
     std::string storedShelves_;
+    struct NoTabs : ShelfLoadSink {
+        void AddShelfTab(const std::u16string&) override {}
+        ImageHandle CoverFor(const std::u16string&) override { return 0; }
+    } quietShelves_;
 };
 
 TEST_F(StartIndexTest, AStartShowsTheIndexThenTheDataFileChangedSince) {
@@ -208,6 +242,91 @@ TEST_F(StartIndexTest, ADataOrCoverFileGoneSinceTheIndexIsLeftOutOfTheNextIndex)
     EXPECT_EQ(StoredIndex()->Find(IdOf(4)), nullptr);
     EXPECT_EQ(StoredIndex()->Size(), 3u);
     EXPECT_EQ(StoredIndex()->Find(IdOf(2))->coverWidth, 0);
+}
+
+// Changed while the program was closed (by hand, or by a copy on another PC): a hand edit made
+// before the check reached the book starts from the file, comment and all, and the check's
+// reading of the file, landing after the edit, does not undo it.
+TEST_F(StartIndexTest, AHandEditBeforeTheCheckStartsFromTheFileAndOutlivesTheCheck) {
+    Start();
+    Close();
+    WriteTitle(3, u"書き換えた題", u"別の PC で書いたコメント");
+    Start();
+    SelectBook(3);
+    modals_.Then([&](QDialog& dialog) {
+        auto& input = static_cast<CDirectInputDlg&>(dialog);
+        EXPECT_EQ(input.m_title, u"書き換えた題");
+        EXPECT_EQ(input.m_comment, u"別の PC で書いたコメント");
+        // The check reads the file while the dialog is open and lands after the command.
+        ASSERT_TRUE(steps_.StartHeldCheck());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !steps_.Busy(); }, kLandLimitMs));
+        FillAsOpened(input);
+        dialog.findChild<QLineEdit*>(QStringLiteral("titleEdit"))
+            ->setText(QStringLiteral("手で直した題"));
+        dialog.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+    });
+    window_->EditBookData();
+    ASSERT_TRUE(WaitForLanding());
+
+    EXPECT_EQ(AllRecord(3).title, u"手で直した題");
+    Titles expected = TitlesOneToFour();
+    expected[IdOf(3)] = u"手で直した題";
+    EXPECT_EQ(ShownTitles(), expected);
+    Close();
+    BookRecord stored;
+    stored.ID = IdOf(3);
+    ASSERT_TRUE(ReadBookDataFileIfPresent(stored));
+    EXPECT_EQ(stored.title, u"手で直した題");
+    EXPECT_EQ(stored.comment, u"別の PC で書いたコメント");
+}
+
+// A book put on a shelf before the check reached it goes there with what its file holds, and
+// the check corrects the copies on the shelves as it corrects the All tab.
+TEST_F(StartIndexTest, ShelfCopiesTakeTheDataFilesChangedSinceTheIndex) {
+    Start();
+    Close();
+    WriteTitle(1, u"書き換えた題 1");
+    WriteTitle(2, u"書き換えた題 2");
+    Start();
+    SelectBook(1);
+    window_->MoveToShelf(1);
+    const BookRecords& shelf = window_->State().ShelfList.front().books;
+    ASSERT_EQ(shelf.size(), 2u);
+    EXPECT_EQ(FindBook(shelf, IdOf(1))->title, u"書き換えた題 1");
+
+    FinishCheck();
+    EXPECT_EQ(FindBook(shelf, IdOf(2))->title, u"書き換えた題 2");
+    window_->close();
+    ShelfRecords saved;
+    ASSERT_TRUE(LoadShelfData((root_ / "tomeshel.dat").u16string(), saved, quietShelves_));
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(FindBook(saved.front().books, IdOf(1))->title, u"書き換えた題 1");
+    EXPECT_EQ(FindBook(saved.front().books, IdOf(2))->title, u"書き換えた題 2");
+}
+
+// An edit on a shelf tab marks the All tab's record too: when its file could not be written,
+// the index does not keep it as if the file held it.
+TEST_F(StartIndexTest, AShelfEditThatCouldNotBeWrittenIsNotKeptInTheIndex) {
+    Start();
+    FinishCheck();
+    window_->TabBar().setCurrentIndex(1);
+    SelectBook(2);
+    modals_.Then([](QDialog& dialog) {
+        FillAsOpened(static_cast<CDirectInputDlg&>(dialog));
+        dialog.findChild<QLineEdit*>(QStringLiteral("titleEdit"))
+            ->setText(QStringLiteral("手で直した題"));
+        dialog.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+    });
+    {
+        const ScopedWriteFault full(0);
+        window_->EditBookData();
+    }
+    EXPECT_EQ(AllRecord(2).title, u"手で直した題");
+    const std::optional<StartIndex> index = ParseStartIndex(
+        StartIndexBytes(window_->State().BookList, ProgramFolder()), ProgramFolder());
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->Find(IdOf(2)), nullptr);
+    EXPECT_NE(index->Find(IdOf(1)), nullptr);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "fetch/cover_cache.h"
 #include "fetch/data_file_hold.h"
 #include "fetch/https_client.h"
+#include "fetch/start_index.h"
 #include "fetch/store_hosts.h"
 #include "fetch/update_engine.h"
 #include "library/paths.h"
@@ -296,6 +297,45 @@ TEST_F(UpdateThreadTest, CoverGivenUpForACommandIsDownloadedByALaterStep) {
     EXPECT_TRUE(fs::exists(root_ / "thumb" / "B0000000N1.jpg"));
     EXPECT_NE(Record(u"B0000000N1").cover, 0u);
     EXPECT_EQ(Record(u"B0000000N1").cover, LoadCover(u"B0000000N1", u"", u""));
+}
+
+// A cover file deleted while the program was closed, its size still in the start-up index:
+// the cover is downloaded again by the next step that fetches no page (the update keeps
+// stepping for another book's cover, which the store does not have), and the next index
+// keeps no size for a file that is not there.
+TEST_F(UpdateThreadTest, ACoverGoneSinceTheIndexIsDownloadedAgain) {
+    for (const char16_t* id : {u"B0000000A1", u"B0000000A2"}) {
+        AddFolder(id);
+        BookRecord record;
+        record.ID = id;
+        record.title = u"表紙のある本";
+        record.thumburl = u"https://" + store_.Host() + u"/images/I/" + id + u".jpg";
+        CreateBookFolder(record.ID);
+        ASSERT_TRUE(WriteBookDataFile(record));
+    }
+    const fs::path cover = root_ / "thumb" / "B0000000A1.jpg";
+    WriteBytes(cover, JpegBytes(12, 16));
+    store_.ServeBody("/images/I/B0000000A1.jpg", JpegBytes(12, 16, Qt::red), 200, "image/jpeg");
+
+    Open();
+    timers_.Advance(kFirstUpdateDelayMs);
+    ASSERT_TRUE(WaitForLanding());
+    window_->close();  // writes the index, with the cover's size
+    ASSERT_TRUE(QTest::qWaitFor([] { return RunningWorkers() == 0; }, kLandLimitMs));
+    window_.reset();
+    ASSERT_EQ(ReadStartIndex(root_ / "tomeshel.idx", ProgramFolder())->Find(u"B0000000A1")->coverWidth,
+              12);
+    fs::remove(cover);
+
+    Open();
+    timers_.Advance(kFirstUpdateDelayMs);  // the list from the index, then the check
+    ASSERT_TRUE(WaitForLanding());
+    const int requests = store_.RequestCount();
+    timers_.Advance(kUpdateIntervalMs);
+    ASSERT_TRUE(WaitForLanding());
+    EXPECT_EQ(store_.RequestCount(), requests + 1);
+    EXPECT_TRUE(fs::exists(cover));
+    EXPECT_NE(LoadCover(u"B0000000A1", u"", u""), 0u);
 }
 
 // Data entered by hand on a shelf tab while a step has read the book's old data file: the

@@ -1,0 +1,102 @@
+// The main window keeps the book data it shows in step with the data files: a change the
+// check finds reaches every record of the book, a command reads a file the check has not
+// reached yet before it uses the book's fields, and data whose file could not be written stay
+// in memory until a later write succeeds.
+#include <algorithm>
+#include <set>
+
+#include "fetch/book_copies.h"
+#include "fetch/book_data_file.h"
+#include "fetch/book_id.h"
+#include "fetch/data_file_check.h"
+#include "fetch/kept_comment.h"
+#include "platform/prompter.h"
+#include "ui/tomeshel_dlg.h"
+
+namespace {
+
+const char16_t kBookDataNotSaved[] =
+    u"本のデータの保存に失敗しました。\r\n\r\n"
+    u"変更は消えていません。次に本や本棚を変更したときと、終了するときに、もう一度保存します。";
+const char16_t kBookDataLostAtClose[] =
+    u"本のデータの保存に失敗しました。\r\n\r\n"
+    u"次の本の変更は保存されていません:";
+// At most this many titles are named in the message at the close.
+constexpr int kTitlesNamed = 10;
+
+}  // namespace
+
+void CtomeshelDlg::ShowCheckedBook(const BookRecord& record) {
+    CopyToOtherRecords(state_.BookList, state_.ShelfList, 0, record,
+                       CopiedFields::FetchedDataAndComment);
+    const int tab = SelectedTab();
+    if (tab == 0) {
+        ShowChangedBook(record);
+    } else if (BookRecords* shown = BooksForTab(state_.BookList, state_.ShelfList, tab)) {
+        if (const BookRecord* copy = FindBook(*shown, record.ID)) ShowChangedBook(*copy);
+    }
+}
+
+void CtomeshelDlg::FreshenBeforeCommand(const std::vector<std::u16string>& ids) {
+    // Once the check has landed, every record was read from the file it shows.
+    if (!dataCheckPending_) return;
+    rowsById_.reset();
+    for (const std::u16string& id : ids) {
+        BookRecord* record = FindBook(state_.BookList, id);
+        if (record != nullptr && FreshenFromDataFile(*record)) ShowCheckedBook(*record);
+    }
+    rowsById_.reset();
+}
+
+void CtomeshelDlg::NoteBookDataWritten(const std::u16string& id, bool written) {
+    if (written) {
+        state_.UnsavedBookData.erase(id);
+        return;
+    }
+    state_.UnsavedBookData.insert(id);
+    prompter_->Show(kBookDataNotSaved, PromptIcon::Warning, PromptButtons::Ok);
+}
+
+const BookRecord* CtomeshelDlg::RecordToSave(const std::u16string& id) const {
+    const BookRecord* record = FindBook(state_.BookList, id);
+    if (record != nullptr && record->getted == 1) return record;
+    for (const ShelfRecord& shelf : state_.ShelfList)
+        if (const BookRecord* copy = FindBook(shelf.books, id)) return copy;
+    return nullptr;
+}
+
+bool CtomeshelDlg::SaveUnsavedBookData(bool tellUser) {
+    std::u16string titles;
+    int named = 0;
+    for (auto id = state_.UnsavedBookData.begin(); id != state_.UnsavedBookData.end();) {
+        const BookRecord* record = RecordToSave(*id);
+        if (record == nullptr || WriteBookDataFile(*record)) {
+            id = state_.UnsavedBookData.erase(id);
+            continue;
+        }
+        if (named++ < kTitlesNamed)
+            titles += u"\r\n" + (record->title.empty() ? *id : record->title);
+        ++id;
+    }
+    if (state_.UnsavedBookData.empty()) return true;
+    if (tellUser) {
+        if (named > kTitlesNamed) titles += u"\r\n…";
+        prompter_->Show(kBookDataLostAtClose + titles, PromptIcon::Warning, PromptButtons::Ok);
+    }
+    return false;
+}
+
+void CtomeshelDlg::KeepUnsavedComments(const std::vector<BookId>& stayed) {
+    // The restart took the comments of the data files; those typed since that never reached
+    // a file are the newer ones.
+    for (auto id = state_.UnsavedBookData.begin(); id != state_.UnsavedBookData.end();) {
+        const std::optional<BookId> bookId = BookId::From(*id);
+        if (bookId && std::find(stayed.begin(), stayed.end(), *bookId) != stayed.end()) {
+            ++id;
+            continue;
+        }
+        const BookRecord* record = RecordToSave(*id);
+        if (record != nullptr && bookId) KeepComment(*bookId, record->comment);
+        id = state_.UnsavedBookData.erase(id);
+    }
+}
