@@ -237,9 +237,13 @@ unsigned HttpsGet(const std::u16string& host, const std::u16string& url) {
     if (end == ReceiveEnd::TimedOut || end == ReceiveEnd::Broken) return 0;
     ResponseBuffer[total] = 0;
     // A cut answer (half a cover, a page without its end) is no answer: stored, it would
-    // stand for the whole one and never be fetched again.
-    if (!IsWholeAnswer(ResponseBuffer, total,
-                       end == ReceiveEnd::Ended ? AnswerEnd::InOrder : AnswerEnd::Cut)) {
+    // stand for the whole one and never be fetched again. The buffer, by contrast, cuts on
+    // purpose: a page's markers are in its first part, and a cover cut there does not decode
+    // whole, which the cover's download checks.
+    if (end == ReceiveEnd::Capped ? EndsInsideHeader(ResponseBuffer, total)
+                                  : !IsWholeAnswer(ResponseBuffer, total,
+                                                   end == ReceiveEnd::Ended ? AnswerEnd::InOrder
+                                                                            : AnswerEnd::Cut)) {
         return 0;
     }
     lastResponseStatus = ResponseStatus(ResponseBuffer, total);

@@ -88,9 +88,9 @@ TEST_F(HttpsClientTest, RequestIsOneGetLineAndHostHeader) {
               "GET https://" + host + "/dp/B000000002 HTTP/1.0\r\nHost: " + host + "\r\n\r\n");
 }
 
-// The cap counts every received byte, header included. An answer that fits is kept whole; one
-// that does not is cut, and a cut answer is no answer, whatever length it announces.
-TEST_F(HttpsClientTest, AnswerOverTheCapFails) {
+// The cap counts every received byte, header included, and keeps only reads that fit whole:
+// what passes it is cut on purpose, whatever length the header announces.
+TEST_F(HttpsClientTest, ReceivedDataIsCappedAtWholeReads) {
     const auto headerFor = [](bool announced, std::size_t bodySize) {
         return announced
                    ? "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(bodySize) + "\r\n\r\n"
@@ -101,29 +101,29 @@ TEST_F(HttpsClientTest, AnswerOverTheCapFails) {
         std::size_t responseSize;
         std::size_t recordSize;
         bool announced;
-        bool whole;
+        std::size_t expectedReceived;
     } cases[] = {
-        {"exactly the capacity", ResponseCapacity, 16384, false, true},
-        {"exactly the capacity, length announced", ResponseCapacity, 16384, true, true},
-        {"longer", ResponseCapacity + 1000, 16384, false, false},
-        {"longer, length announced", ResponseCapacity + 1000, 16384, true, false},
-        // Records of 1000 bytes are read as 256, 256, 256, 232: a read straddles the capacity.
-        {"2 MiB in small records", 2 * ResponseCapacity, 1000, false, false},
+        {"exactly the capacity", ResponseCapacity, 16384, false, ResponseCapacity},
+        {"exactly the capacity, length announced", ResponseCapacity, 16384, true, ResponseCapacity},
+        {"longer, reads end at the capacity", ResponseCapacity + 1000, 16384, false,
+         ResponseCapacity},
+        {"longer, length announced", ResponseCapacity + 1000, 16384, true, ResponseCapacity},
+        // Records of 1000 bytes are read as 256, 256, 256, 232: after 1048 records
+        // (1,048,000 bytes) two more reads fit and the third would pass the capacity.
+        {"2 MiB, a read straddles the capacity", 2 * ResponseCapacity, 1000, false, 1048512},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Sizes of seven digits either way: the header's size does not depend on which.
-        const std::size_t bodySize = c.responseSize - headerFor(c.announced, c.responseSize).size();
-        const std::string body = Filler(bodySize);
-        store_.ServeRaw("/big", headerFor(c.announced, bodySize) + body);
+        const std::string header = headerFor(c.announced, c.responseSize - headerFor(c.announced, c.responseSize).size());
+        const std::string response = header + Filler(c.responseSize - header.size());
+        store_.ServeRaw("/big", response);
         store_.SetRecordSize(c.recordSize);
 
         const unsigned size = Get("/big");
-        ASSERT_EQ(size, c.whole ? bodySize : 0u);
-        if (c.whole) {
-            EXPECT_TRUE(Received(size) == body);
-            EXPECT_EQ(ResponseBuffer[size], 0);
-        }
+        ASSERT_EQ(size, c.expectedReceived - header.size());
+        EXPECT_TRUE(Received(size) == response.substr(header.size(), size));
+        EXPECT_EQ(ResponseBuffer[size], 0);
         EXPECT_EQ(FetchIntoFile("/big").size(), size);
     }
 }

@@ -126,11 +126,12 @@ TEST_F(HostileServerTest, CloseBeforeTheHeaderEndsIsAFailure) {
     ExpectNextCallWorks();
 }
 
-// Reading stops at the buffer's end, and what came is no answer.
-TEST_F(HostileServerTest, TwoMebibytesAtFullSpeedFailAtTheBuffer) {
+TEST_F(HostileServerTest, TwoMebibytesAtFullSpeedAreCutAtTheBuffer) {
     const std::string header = "HTTP/1.0 200 OK\r\n\r\n";
     store_.ServeRaw("/images/I/huge.jpg", header + std::string(2 * ResponseCapacity, 'j'));
-    EXPECT_EQ(Get(store_.Host(), "/images/I/huge.jpg"), 0u);
+    const unsigned size = Get(store_.Host(), "/images/I/huge.jpg");
+    EXPECT_LE(size, ResponseCapacity);
+    EXPECT_GT(size, ResponseCapacity - 4096);
     EXPECT_LT(elapsed_, kBound);
     ExpectNextCallWorks();
 }
