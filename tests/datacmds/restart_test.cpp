@@ -10,6 +10,8 @@
 #include "data_window_fixture.h"
 #include "fetch/cover_cache.h"
 #include "fetch/fetched_data_removal.h"
+#include "fetch/kept_comment.h"
+#include "platform/atomic_file.h"
 #include "library/book_folders_lock.h"
 #include "support/file_bytes.h"
 #include "ui/main_menu.h"
@@ -214,6 +216,30 @@ TEST_F(RestartTest, ACommentEditedBeforeTheFetchIsTheOneThatStays) {
     timers_.Advance(kUpdateIntervalMs);
     ExpectStored(u"B000000002", true);
     EXPECT_EQ(AllRecord(u"B000000002").comment, u"書き直した");
+}
+
+// A comment typed while its data file could not be written, then a restart: the restart
+// keeps the typed comment, not the one of the file, for the book's next fetch.
+TEST_F(RestartTest, ACommentThatCouldNotBeWrittenIsTheOneTheRestartKeeps) {
+    OpenAndLoad();
+    SelectTab(0);
+    SelectRowOf(u"B000000001");
+    WhenShown<QDialog>([](QDialog& dialog) {
+        dialog.findChild<QPlainTextEdit*>(QStringLiteral("commentEdit"))
+            ->setPlainText(QStringLiteral("書き直した"));
+        dialog.accept();
+    });
+    {
+        const ScopedWriteFault full(0);
+        window_->EditBookData();
+    }
+    prompter_.Answer(PromptAnswer::Yes);
+    window_->RestartFromScratch();
+
+    ExpectStored(u"B000000001", false);
+    EXPECT_EQ(KeptComment(*BookId::From(u"B000000001")), std::u16string(u"書き直した"));
+    EXPECT_EQ(KeptComment(*BookId::From(u"B000000002")),
+              std::u16string(u"メモ B000000002\r\n二行目"));
 }
 
 }  // namespace
