@@ -2,6 +2,22 @@
 
 #include "fetch/cover_cache.h"
 
+void CopyBookFields(BookRecord& record, const BookRecord& source, CopiedFields fields) {
+    record.author = source.author;
+    record.downloaddate = source.downloaddate;
+    record.getted = source.getted;
+    record.headline = source.headline;
+    record.isnew = source.isnew;
+    record.number = source.number;
+    record.thumburl = source.thumburl;
+    record.title = source.title;
+    // The copies tell the same story about where their fields came from: a check of the data
+    // file read before this change must not land on any of them.
+    record.datastamp = source.datastamp;
+    if (fields == CopiedFields::FetchedDataAndComment) record.comment = source.comment;
+    record.cover = LoadCover(record.ID, u"", u"");
+}
+
 namespace {
 
 // Returns true when list held the book.
@@ -10,19 +26,7 @@ bool CopyInto(BookRecords& list, const BookRecord& source, CopiedFields fields) 
     for (BookRecord& record : list) {
         if (record.ID != source.ID) continue;
         found = true;
-        record.author = source.author;
-        record.downloaddate = source.downloaddate;
-        record.getted = source.getted;
-        record.headline = source.headline;
-        record.isnew = source.isnew;
-        record.number = source.number;
-        record.thumburl = source.thumburl;
-        record.title = source.title;
-        // The copies tell the same story about where their fields came from: a check of the
-        // data file read before this change must not land on any of them.
-        record.datastamp = source.datastamp;
-        if (fields == CopiedFields::FetchedDataAndComment) record.comment = source.comment;
-        record.cover = LoadCover(record.ID, u"", u"");
+        CopyBookFields(record, source, fields);
     }
     return found;
 }

@@ -237,6 +237,8 @@ private:
     StartIndexSaver indexSaver_;
     // Rows by book ID while a part of the check lands (no row comes or goes meanwhile).
     std::optional<std::unordered_multimap<std::u16string, int>> rowsById_;
+    // The shelves' records by book ID, the same way (no shelf book comes or goes meanwhile).
+    std::optional<std::unordered_multimap<std::u16string, BookRecord*>> shelfCopiesById_;
     ModalRunner* modals_;
 
     WidgetPlacement placement_;

@@ -27,25 +27,30 @@ constexpr int kTitlesNamed = 10;
 }  // namespace
 
 void CtomeshelDlg::ShowCheckedBook(const BookRecord& record) {
-    CopyToOtherRecords(state_.BookList, state_.ShelfList, 0, record,
-                       CopiedFields::FetchedDataAndComment);
-    const int tab = SelectedTab();
-    if (tab == 0) {
-        ShowChangedBook(record);
-    } else if (BookRecords* shown = BooksForTab(state_.BookList, state_.ShelfList, tab)) {
-        if (const BookRecord* copy = FindBook(*shown, record.ID)) ShowChangedBook(*copy);
+    // Thousands of changed books may land in one part: the shelf copies are looked up once.
+    if (!shelfCopiesById_) {
+        shelfCopiesById_.emplace();
+        for (ShelfRecord& shelf : state_.ShelfList)
+            for (BookRecord& copy : shelf.books) shelfCopiesById_->emplace(copy.ID, &copy);
     }
+    const auto [first, last] = shelfCopiesById_->equal_range(record.ID);
+    for (auto copy = first; copy != last; ++copy)
+        CopyBookFields(*copy->second, record, CopiedFields::FetchedDataAndComment);
+    // Every record of the book shows the same now, whichever tab is shown.
+    ShowChangedBook(record);
 }
 
 void CtomeshelDlg::FreshenBeforeCommand(const std::vector<std::u16string>& ids) {
     // Once the check has landed, every record was read from the file it shows.
     if (!dataCheckPending_) return;
     rowsById_.reset();
+    shelfCopiesById_.reset();
     for (const std::u16string& id : ids) {
         BookRecord* record = FindBook(state_.BookList, id);
         if (record != nullptr && FreshenFromDataFile(*record)) ShowCheckedBook(*record);
     }
     rowsById_.reset();
+    shelfCopiesById_.reset();
 }
 
 void CtomeshelDlg::NoteBookDataWritten(const std::u16string& id, bool written) {

@@ -157,12 +157,14 @@ void CtomeshelDlg::OnStepOutcome(std::vector<StepEvent>&& events, bool ended,
 
 void CtomeshelDlg::LandStep(std::vector<StepEvent>&& events, bool ended, std::optional<bool> more) {
     rowsById_.reset();
+    shelfCopiesById_.reset();
     list_->Rows().BeginBatch();
     if (!landing_) landing_ = std::make_unique<StepLanding>(state_.BookList, *this);
     for (StepEvent& event : events) landing_->Apply(std::move(event));
     if (ended) landing_.reset();
     list_->Rows().EndBatch();
     rowsById_.reset();
+    shelfCopiesById_.reset();
     // A cover downloaded for a row already shown appears without waiting for a repaint.
     list_->viewport()->update();
     // A step cut short by a command, or one that ends after the update was stopped, leaves
