@@ -1,7 +1,9 @@
 #include "platform/open_file.h"
 
-#include <shellapi.h>
+// windows.h first: shellapi.h builds on it.
 #include <windows.h>
+
+#include <shellapi.h>
 
 OpenFileResult OpenWithAssociatedProgram(const std::filesystem::path& path) {
     // The shell starts the program registered for the file (the reading app for its books);
