@@ -26,8 +26,10 @@ FileHandle CreateNewFile(const std::filesystem::path& path, bool& exists) {
     exists = fd < 0 && errno == EEXIST;
     if (fd < 0) return kNoFile;
     // A sweep may have locked and removed the new file before the lock here: the name is then
-    // taken as used, and the caller tries another.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !IsFileAt(fd, path)) {
+    // taken as used, and the caller tries another. A file system without locks (some network
+    // and FUSE mounts) still saves, unclaimed: its sweep cannot lock, so it removes nothing.
+    const bool heldElsewhere = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (heldElsewhere || !IsFileAt(fd, path)) {
         ::close(fd);
         exists = true;
         return kNoFile;
