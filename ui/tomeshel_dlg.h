@@ -190,8 +190,7 @@ private:
     bool SaveUnsavedBookData(bool tellUser);
     const BookRecord* RecordToSave(const std::u16string& id) const;
     // After the restart removed the data files: the comments of the data that could not be
-    // written are kept for the books' next fetch (but those of the books whose data files
-    // stayed, which are written again later).
+    // written are kept for the books' next fetch (not for the books whose data files stayed).
     void KeepUnsavedComments(const std::vector<BookId>& stayed);
 
     DialogState state_;

@@ -93,15 +93,12 @@ bool CtomeshelDlg::SaveUnsavedBookData(bool tellUser) {
 
 void CtomeshelDlg::KeepUnsavedComments(const std::vector<BookId>& stayed) {
     // The restart took the comments of the data files; those typed since that never reached
-    // a file are the newer ones.
-    for (auto id = state_.UnsavedBookData.begin(); id != state_.UnsavedBookData.end();) {
-        const std::optional<BookId> bookId = BookId::From(*id);
-        if (bookId && std::find(stayed.begin(), stayed.end(), *bookId) != stayed.end()) {
-            ++id;
-            continue;
-        }
-        const BookRecord* record = RecordToSave(*id);
-        if (record != nullptr && bookId) KeepComment(*bookId, record->comment);
-        id = state_.UnsavedBookData.erase(id);
+    // a file are the newer ones. A book whose folder stayed keeps its old data, as the user
+    // was just told: the list read anew must not write them over it later.
+    for (const std::u16string& id : state_.UnsavedBookData) {
+        const std::optional<BookId> bookId = BookId::From(id);
+        if (!bookId || std::find(stayed.begin(), stayed.end(), *bookId) != stayed.end()) continue;
+        if (const BookRecord* record = RecordToSave(id)) KeepComment(*bookId, record->comment);
     }
+    state_.UnsavedBookData.clear();
 }
