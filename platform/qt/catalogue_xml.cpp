@@ -1,0 +1,158 @@
+#include "platform/catalogue_xml.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QCryptographicHash>
+#include <QString>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+#include <cctype>
+#include <memory>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+std::u16string Trimmed(const QString& text) { return text.trimmed().toStdU16String(); }
+
+// The encoding named in the XML declaration, in lower case; empty when none is named.
+std::string DeclaredEncoding(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    if (!bytes.starts_with("<?xml")) return {};
+    const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
+    const std::size_t key = declaration.find("encoding");
+    if (key == std::string_view::npos) return {};
+    const std::size_t open = declaration.find_first_of("\"'", key);
+    if (open == std::string_view::npos) return {};
+    const std::size_t close = declaration.find(declaration[open], open + 1);
+    if (close == std::string_view::npos) return {};
+    std::string name(declaration.substr(open + 1, close - open - 1));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+bool IsSingleByteEncoding(const std::string& name) {
+    for (const char* prefix : {"iso-8859", "iso8859", "iso_8859", "latin", "windows-125", "cp125",
+                               "us-ascii", "ascii"}) {
+        if (name.starts_with(prefix)) return true;
+    }
+    return false;
+}
+
+// A reader over the bytes. The reading app declares ISO-8859-1 over UTF-8 at times: bytes that
+// are valid UTF-8 go in as UTF-8 text then (text given to the reader makes it ignore the
+// declaration). Files that declare UTF-8 or nothing go in as UTF-8 text too, ill-formed bytes
+// as U+FFFD, so that one bad byte spoils a value and not the rest of the file. Every other
+// file is left to the reader's own decoding (UTF-16 with its byte-order mark, a real Latin-1).
+std::unique_ptr<QXmlStreamReader> ReaderOf(std::string_view bytes) {
+    const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    const std::string declared = DeclaredEncoding(bytes);
+    const bool utf8Declared = declared.empty() || declared == "utf-8" || declared == "utf8";
+    const bool wideBytes = bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE") ||
+                           bytes.substr(0, 4).find('\0') != std::string_view::npos;
+    if (!wideBytes && (utf8Declared || IsSingleByteEncoding(declared))) {
+        QStringDecoder toUtf16(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QString text = toUtf16(view);
+        if (utf8Declared || !toUtf16.hasError()) {
+            return std::make_unique<QXmlStreamReader>(text);
+        }
+    }
+    return std::make_unique<QXmlStreamReader>(view.toByteArray());
+}
+
+// The text of the element the reader stands on, child elements skipped.
+std::u16string ElementText(QXmlStreamReader& reader) {
+    return Trimmed(reader.readElementText(QXmlStreamReader::SkipChildElements));
+}
+
+void ReadAuthors(QXmlStreamReader& reader, CatalogueEntry& entry) {
+    while (reader.readNextStartElement()) {
+        if (reader.name() != "author"_L1) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        entry.authorReadings.push_back(
+            Trimmed(reader.attributes().value("pronunciation"_L1).toString()));
+        entry.authors.push_back(ElementText(reader));
+    }
+}
+
+void ReadPublishers(QXmlStreamReader& reader, CatalogueEntry& entry) {
+    bool first = true;
+    while (reader.readNextStartElement()) {
+        if (reader.name() == "publisher"_L1 && first) {
+            entry.publisher = ElementText(reader);
+            first = false;
+        } else {
+            reader.skipCurrentElement();
+        }
+    }
+}
+
+// Reads the meta_data element the reader stands on, up to its end; false when the file
+// failed inside it.
+bool ReadEntry(QXmlStreamReader& reader, CatalogueEntry& entry) {
+    while (reader.readNextStartElement()) {
+        const QStringView name = reader.name();
+        if (name == "ASIN"_L1) {
+            entry.asin = ElementText(reader);
+        } else if (name == "title"_L1) {
+            entry.titleReading = Trimmed(reader.attributes().value("pronunciation"_L1).toString());
+            entry.title = ElementText(reader);
+        } else if (name == "authors"_L1) {
+            ReadAuthors(reader, entry);
+        } else if (name == "publishers"_L1) {
+            ReadPublishers(reader, entry);
+        } else if (name == "cde_contenttype"_L1) {
+            entry.contentType = ElementText(reader);
+        } else {
+            reader.skipCurrentElement();
+        }
+    }
+    return !reader.hasError();
+}
+
+}  // namespace
+
+CatalogueXml ParseCatalogueXml(std::string_view bytes) {
+    CatalogueXml result;
+    if (bytes.size() > kMaxCatalogueBytes) return result;
+    const std::unique_ptr<QXmlStreamReader> reader = ReaderOf(bytes);
+    // 0 outside the root, 1 inside response, 2 inside its add_update_list.
+    int depth = 0;
+    while (!reader->atEnd()) {
+        const QXmlStreamReader::TokenType token = reader->readNext();
+        if (token == QXmlStreamReader::DTD) {
+            // Entities declared here could expand without bound: no catalogue has one.
+            result.entries.clear();
+            return result;
+        }
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        } else if (token == QXmlStreamReader::StartElement) {
+            const QStringView name = reader->name();
+            if (depth == 0) {
+                if (name != "response"_L1) return result;
+                depth = 1;
+            } else if (depth == 1 && name == "add_update_list"_L1) {
+                depth = 2;
+            } else if (depth == 2 && name == "meta_data"_L1) {
+                CatalogueEntry entry;
+                if (ReadEntry(*reader, entry)) result.entries.push_back(std::move(entry));
+            } else {
+                reader->skipCurrentElement();
+            }
+        }
+    }
+    if (!reader->hasError()) {
+        result.end = CatalogueEnd::Whole;
+    } else if (reader->error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+        result.end = CatalogueEnd::Truncated;
+    }
+    return result;
+}
+
+std::string Md5Hex(std::string_view bytes) {
+    const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return QCryptographicHash::hash(view, QCryptographicHash::Md5).toHex().toStdString();
+}
