@@ -31,7 +31,10 @@ TEST_F(CatalogueCoverTest, FoundByMd5InEitherCase) {
     for (const std::string& name : {kLowerName, kUpperName}) {
         SCOPED_TRACE(name);
         Put(name);
-        EXPECT_EQ(CatalogueCoverFile(cache_, id_), cache_ / "covers" / name);
+        const std::filesystem::path found = CatalogueCoverFile(cache_, id_);
+        ASSERT_FALSE(found.empty());
+        // The same file: where names ignore case, the first spelling tried finds it.
+        EXPECT_TRUE(std::filesystem::equivalent(found, cache_ / "covers" / name));
         std::filesystem::remove(cache_ / "covers" / name);
     }
 }
