@@ -128,39 +128,58 @@ TEST_F(HttpsClientTest, ReceivedDataIsCappedAtWholeReads) {
     }
 }
 
+namespace {
+
+struct EndCase {
+    const char* name;
+    LocalStore::Misbehaviour misbehaviour;
+    bool announced;
+    bool whole;
+};
+
+}  // namespace
+
+class AnswerEndTest : public HttpsClientTest {
+protected:
+    void Check(std::initializer_list<EndCase> cases) {
+        const std::string page = "<html>" + Filler(20000) + "</html>";
+        const std::string withLength =
+            "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(page.size()) + "\r\n\r\n" + page;
+        const std::string withoutLength = "HTTP/1.0 200 OK\r\n\r\n" + page;
+        for (const EndCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            store_.ServeRaw("/dp/B00000000C", c.announced ? withLength : withoutLength);
+            store_.SetMisbehaviour(c.misbehaviour);
+            const unsigned size = Get("/dp/B00000000C");
+            EXPECT_EQ(size, c.whole ? page.size() : 0u);
+            EXPECT_TRUE(Received(size) == (c.whole ? page : ""));
+            EXPECT_TRUE(FetchIntoFile("/dp/B00000000C") == (c.whole ? page : ""));
+        }
+    }
+};
+
 // An answer is whole when its body reaches the length announced, or, without one, when the
 // server ended the connection in order: with the TLS closing message or a plain TCP end
-// between records. A reset, or an end inside a TLS record, cuts it short.
-TEST_F(HttpsClientTest, AnswerEndedByTheConnectionIsWholeOnlyWhenItEndsInOrder) {
+// between records. An end inside a TLS record cuts it short.
+TEST_F(AnswerEndTest, AnswerEndedByTheConnectionIsWholeOnlyWhenItEndsInOrder) {
     using Misbehaviour = LocalStore::Misbehaviour;
-    const std::string page = "<html>" + Filler(20000) + "</html>";
-    const std::string withLength =
-        "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(page.size()) + "\r\n\r\n" + page;
-    const std::string withoutLength = "HTTP/1.0 200 OK\r\n\r\n" + page;
-    struct Case {
-        const char* name;
-        Misbehaviour misbehaviour;
-        bool announced;
-        bool whole;
-    } cases[] = {
+    Check({
         {"closing message, no length", Misbehaviour::None, false, true},
         {"TCP end without closing message, no length", Misbehaviour::EndWithoutCloseNotify, false,
          true},
+        {"end inside a TLS record, no length", Misbehaviour::EndInsideRecord, false, false},
+    });
+}
+
+// A reset cuts the answer short, unless the body had reached the length announced.
+TEST_F(AnswerEndTest, AnswerCutByAResetFailsUnlessItsLengthCame) {
+    using Misbehaviour = LocalStore::Misbehaviour;
+    Check({
         {"reset after the answer, no length", Misbehaviour::ResetAfterAnswer, false, false},
         {"reset after the announced length", Misbehaviour::ResetAfterAnswer, true, true},
         {"reset mid-answer, no length", Misbehaviour::ResetMidAnswer, false, false},
         {"reset mid-answer, length announced", Misbehaviour::ResetMidAnswer, true, false},
-        {"end inside a TLS record, no length", Misbehaviour::EndInsideRecord, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        store_.ServeRaw("/dp/B00000000C", c.announced ? withLength : withoutLength);
-        store_.SetMisbehaviour(c.misbehaviour);
-        const unsigned size = Get("/dp/B00000000C");
-        EXPECT_EQ(size, c.whole ? page.size() : 0u);
-        EXPECT_TRUE(Received(size) == (c.whole ? page : ""));
-        EXPECT_TRUE(FetchIntoFile("/dp/B00000000C") == (c.whole ? page : ""));
-    }
+    });
 }
 
 TEST_F(HttpsClientTest, HeaderIsStrippedOnlyAtABlankLineBeforeTheFirstZeroByte) {
