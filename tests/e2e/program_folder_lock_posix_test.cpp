@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "tests/support/file_bytes.h"
@@ -21,6 +23,18 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+// True while the process runs code: not once it has ended, even before its parent has
+// collected it (a zombie, whose lock QLockFile rightly takes as stale).
+bool RunsCode(qint64 pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const std::size_t name = text.rfind(") ");
+    if (name == std::string::npos || name + 2 >= text.size()) return false;
+    const char state = text[name + 2];
+    return state != 'Z' && state != 'X';
+}
 
 // A portable copy of the program over a content folder of one stored book, whose data file is
 // a pipe: the worker that reads it waits until the test writes, as a read from a network
@@ -84,14 +98,15 @@ TEST_F(ProgramFolderLockTest, TheLockLastsUntilTheProcessHasEnded) {
     ASSERT_TRUE(process_.waitForStarted(10000));
     ASSERT_TRUE(WorkerWaitsInItsRead());
 
-    ASSERT_EQ(::kill(static_cast<pid_t>(process_.processId()), SIGTERM), 0);
+    const qint64 pid = process_.processId();
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGTERM), 0);
     // The window saves and goes; the process waits for its worker a while, then ends.
     QLockFile lock(QString::fromStdString((program_ / "tomeshel.lock").string()));
     bool takenWhileRunning = false;
     while (!process_.waitForFinished(10)) {
         ASSERT_EQ(process_.state(), QProcess::Running);
         if (lock.tryLock(0)) {
-            takenWhileRunning = process_.state() == QProcess::Running;
+            takenWhileRunning = RunsCode(pid);
             lock.unlock();
             if (takenWhileRunning) break;
         }
