@@ -5,17 +5,28 @@
 
 namespace {
 
-// The fields of the data file's bytes alone, into record: what the file does not name takes
-// its initial value.
-void AssignFileFields(BookRecord& record, const std::string& bytes) {
-    BookRecord read;
-    AssignBookDataBytes(read, bytes);
-    record.headline = read.headline;
-    record.title = read.title;
-    record.number = read.number;
-    record.author = read.author;
-    record.thumburl = read.thumburl;
-    record.comment = read.comment;
+// Gives record the fields that a data file holds.
+void CopyFileFields(BookRecord& record, const BookRecord& file) {
+    record.headline = file.headline;
+    record.title = file.title;
+    record.number = file.number;
+    record.author = file.author;
+    record.thumburl = file.thumburl;
+    record.comment = file.comment;
+}
+
+// shown with the fields and version of its data file as it is now: what the file does not
+// name takes its initial value; a file gone leaves the fields and makes the version unknown.
+BookRecord AsTheFileHoldsIt(const BookRecord& shown) {
+    BookRecord now = shown;
+    const std::optional<DataFileBytes> file = ReadBookDataBytes(shown.ID);
+    if (file) {
+        BookRecord read;
+        AssignBookDataBytes(read, file->bytes);
+        CopyFileFields(now, read);
+    }
+    now.datastamp = file ? file->stamp : DataFileStamp();
+    return now;
 }
 
 }  // namespace
@@ -54,10 +65,7 @@ bool RunDataFileCheck(const std::vector<StepBook>& plan,
         event.kind = StepEvent::Kind::DataFileChecked;
         event.position = book.position;
         event.checkedAgainst = shown.datastamp;
-        event.record = shown;
-        const std::optional<DataFileBytes> file = ReadBookDataBytes(shown.ID);
-        if (file) AssignFileFields(event.record, file->bytes);
-        event.record.datastamp = file ? file->stamp : DataFileStamp();
+        event.record = AsTheFileHoldsIt(shown);
         emit(std::move(event));
     }
     return true;
@@ -67,12 +75,7 @@ bool TakeCheckedData(BookRecord& record, const BookRecord& checked) {
     const bool changed = record.headline != checked.headline || record.title != checked.title ||
                          record.number != checked.number || record.author != checked.author ||
                          record.thumburl != checked.thumburl || record.comment != checked.comment;
-    record.headline = checked.headline;
-    record.title = checked.title;
-    record.number = checked.number;
-    record.author = checked.author;
-    record.thumburl = checked.thumburl;
-    record.comment = checked.comment;
+    CopyFileFields(record, checked);
     record.datastamp = checked.datastamp;
     return changed;
 }
@@ -80,9 +83,5 @@ bool TakeCheckedData(BookRecord& record, const BookRecord& checked) {
 bool FreshenFromDataFile(BookRecord& record) {
     if (record.getted != 1 || !record.datastamp.Known()) return false;
     if (BookDataFileStamp(record.ID) == record.datastamp) return false;
-    BookRecord checked = record;
-    const std::optional<DataFileBytes> file = ReadBookDataBytes(record.ID);
-    if (file) AssignFileFields(checked, file->bytes);
-    checked.datastamp = file ? file->stamp : DataFileStamp();
-    return TakeCheckedData(record, checked);
+    return TakeCheckedData(record, AsTheFileHoldsIt(record));
 }

@@ -6,8 +6,7 @@
 
 // Lines of "key = value" in files of UTF-16LE units (low byte first, no byte-order mark,
 // CR LF line ends): the settings file and the shelf data file (and, once decoded, the book
-// data file). Both are read whole and written
-// whole: one pass over the bytes each way.
+// data file). Each is read whole and written whole: one pass over the bytes each way.
 
 // The units of the file at path, read whole: up to an odd last byte or a unit U+FFFF, which
 // stands for the end of the file. False when the file could not be opened or a read error broke

@@ -3,7 +3,6 @@
 // reached yet before it uses the book's fields, and data whose file could not be written stay
 // in memory until a later write succeeds.
 #include <algorithm>
-#include <set>
 
 #include "fetch/book_copies.h"
 #include "fetch/book_data_file.h"
