@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 
 #include "platform/image_handle.h"
@@ -13,6 +14,17 @@ struct DataFileStamp {
     std::int64_t time = 0;  // nanoseconds of the file system's clock
     bool Known() const { return size >= 0; }
     bool operator==(const DataFileStamp&) const = default;
+};
+
+// What the reading app's own catalogue says of a book: shown and searched while (and where)
+// the store has given nothing, never written to any of the program's files.
+struct CatalogueNote {
+    std::u16string title;
+    std::u16string titleReading;
+    std::u16string author;         // the authors, joined
+    std::u16string authorReading;  // their readings, joined
+    std::u16string coverFile;      // the reading app's cover of the book; empty for none
+    bool operator==(const CatalogueNote&) const = default;
 };
 
 // One book. Field names are the keys of the data files.
@@ -35,7 +47,24 @@ struct BookRecord {
     // The data file's version that the fields were read from; unknown once anything else set
     // them. The start-up index trusts a field only together with it.
     DataFileStamp datastamp;
+    // The catalogue's note on the book, for this run only; nullptr when it knows none.
+    std::shared_ptr<const CatalogueNote> catalogue;
 };
+
+// True when the book has a row: the store's data (or the user's) are in memory, or the
+// catalogue describes it.
+inline bool HasRow(const BookRecord& record) {
+    return record.getted != 0 || record.catalogue != nullptr;
+}
+
+// What a row shows as the book's title and author: the record's own field, else the
+// catalogue's.
+inline const std::u16string& ShownTitle(const BookRecord& record) {
+    return record.title.empty() && record.catalogue ? record.catalogue->title : record.title;
+}
+inline const std::u16string& ShownAuthor(const BookRecord& record) {
+    return record.author.empty() && record.catalogue ? record.catalogue->author : record.author;
+}
 
 // Linked lists: appending or removing leaves references to other elements valid.
 using BookRecords = std::list<BookRecord>;
