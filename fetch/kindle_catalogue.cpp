@@ -45,7 +45,8 @@ KindleCatalogue ReadKindleCatalogue(std::string_view bytes) {
                            std::move(entry.authors),
                            std::move(entry.authorReadings),
                            std::move(entry.publisher),
-                           std::move(entry.contentType)};
+                           std::move(entry.contentType),
+                           {}};
         const auto [place, isNew] = placeOfId.try_emplace(book.ID.Text(), catalogue.books.size());
         if (isNew) {
             catalogue.books.push_back(std::move(book));

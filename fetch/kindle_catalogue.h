@@ -17,13 +17,17 @@ struct CatalogueBook {
     std::vector<std::u16string> authorReadings;  // one per author, empty where unknown
     std::u16string publisher;
     std::u16string contentType;
+    // The book's cover in the cache folder's covers/; empty when there is none, and always
+    // from ReadKindleCatalogue, which sees no folder.
+    std::filesystem::path coverFile;
 };
 
 struct KindleCatalogue {
     enum class Outcome {
-        Whole,      // every book of the catalogue
-        Truncated,  // the file stops early (half written): keep the last whole reading
-        Unreadable  // not a catalogue: keep the last whole reading
+        Whole,       // every book of the catalogue
+        Truncated,   // the file stops early (half written): keep the last whole reading
+        Unreadable,  // not a catalogue: keep the last whole reading
+        Missing      // no catalogue file in the cache folder (never from the bytes alone)
     };
     Outcome outcome = Outcome::Unreadable;
     // Books whose entries are whole; also for the other outcomes, those before the fault.

@@ -60,9 +60,10 @@ using Outcome = KindleCatalogue::Outcome;
 }  // namespace
 
 void PrintTo(Outcome outcome, std::ostream* out) {
-    *out << (outcome == Outcome::Whole       ? "Whole"
-             : outcome == Outcome::Truncated ? "Truncated"
-                                             : "Unreadable");
+    *out << (outcome == Outcome::Whole        ? "Whole"
+             : outcome == Outcome::Truncated  ? "Truncated"
+             : outcome == Outcome::Unreadable ? "Unreadable"
+                                              : "Missing");
 }
 
 namespace {

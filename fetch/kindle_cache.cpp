@@ -1,0 +1,136 @@
+#include "fetch/kindle_cache.h"
+
+#include <chrono>
+#include <fstream>
+#include <new>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <type_traits>
+#include <unordered_map>
+
+#include "library/text.h"
+#include "platform/catalogue_xml.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kCoversFolder[] = "covers";
+const std::size_t kMd5HexLength = 32;
+
+CatalogueStamp StampOf(const fs::path& file) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(file, error);
+    if (error) return {};
+    const fs::file_time_type time = fs::last_write_time(file, error);
+    if (error) return {};
+    return {static_cast<std::int64_t>(size),
+            std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count()};
+}
+
+// The file's bytes, or nothing when it cannot be read or holds more than limit bytes (it may
+// have grown since its size was looked up).
+std::optional<std::string> ReadAtMost(const fs::path& file, std::size_t expected,
+                                      std::size_t limit) {
+    try {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return std::nullopt;
+        std::string bytes;
+        bytes.reserve(expected);
+        char chunk[1 << 16];
+        while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+            bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+            if (bytes.size() > limit) return std::nullopt;
+        }
+        if (in.bad()) return std::nullopt;
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+// The MD5 part of a cover file's name in lower case ("<md5>.jpg", either letter case), or
+// false for any other name. Takes the system's own characters, wide on Windows.
+template <typename Char>
+bool CoverKey(const std::basic_string<Char>& name, std::string& key) {
+    static const char kExtension[] = ".jpg";
+    if (name.size() != kMd5HexLength + sizeof kExtension - 1) return false;
+    key.clear();
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<std::make_unsigned_t<Char>>(name[i]);
+        if (c > 0x7F) return false;
+        char lower = static_cast<char>(c);
+        if (lower >= 'A' && lower <= 'Z') lower = static_cast<char>(lower - 'A' + 'a');
+        if (i < kMd5HexLength) {
+            if (!((lower >= '0' && lower <= '9') || (lower >= 'a' && lower <= 'f'))) return false;
+            key += lower;
+        } else if (lower != kExtension[i - kMd5HexLength]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The cover files of the folder by the lower-case MD5 of their names, from one listing. Where
+// two names differ only in case, the lower-case one is taken.
+std::unordered_map<std::string, fs::path> CoverFilesIn(const fs::path& covers) {
+    std::unordered_map<std::string, fs::path> files;
+    std::error_code error;
+    fs::directory_iterator entries(covers, error);
+    std::string key;
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+        const fs::path name = entries->path().filename();
+        if (!CoverKey(name.native(), key)) continue;
+        std::error_code typeError;
+        if (!entries->is_regular_file(typeError)) continue;
+        const bool lowerCase = name == fs::path(key + ".jpg");
+        const auto [place, isNew] = files.try_emplace(key, entries->path());
+        if (!isNew && lowerCase) place->second = entries->path();
+    }
+    return files;
+}
+
+void FindCovers(const fs::path& cacheFolder, std::vector<CatalogueBook>& books) {
+    if (books.empty()) return;
+    const std::unordered_map<std::string, fs::path> files =
+        CoverFilesIn(cacheFolder / kCoversFolder);
+    if (files.empty()) return;
+    std::string asin;
+    for (CatalogueBook& book : books) {
+        asin.clear();
+        WideToUtf8(book.ID.Text(), asin);
+        const auto file = files.find(Md5Hex(asin));
+        if (file != files.end()) book.coverFile = file->second;
+    }
+}
+
+}  // namespace
+
+CatalogueStamp KindleCatalogueStamp(const fs::path& cacheFolder) {
+    if (cacheFolder.empty()) return {};
+    return StampOf(cacheFolder / kKindleCatalogueFileName);
+}
+
+KindleCache ReadKindleCache(const fs::path& cacheFolder) {
+    KindleCache cache;
+    cache.catalogue.outcome = KindleCatalogue::Outcome::Missing;
+    if (cacheFolder.empty()) return cache;
+    const fs::path file = cacheFolder / kKindleCatalogueFileName;
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+    if (status.type() == fs::file_type::not_found) return cache;
+    cache.catalogue.outcome = KindleCatalogue::Outcome::Unreadable;
+    if (!fs::is_regular_file(status)) return cache;
+    // Taken first: a rewrite during the reading then leaves a stamp that differs from the
+    // file's next one.
+    cache.stamp = StampOf(file);
+    if (!cache.stamp.Known() || static_cast<std::uint64_t>(cache.stamp.size) > kMaxCatalogueBytes)
+        return cache;
+    const std::optional<std::string> bytes =
+        ReadAtMost(file, static_cast<std::size_t>(cache.stamp.size), kMaxCatalogueBytes);
+    if (!bytes) return cache;
+    cache.catalogue = ReadKindleCatalogue(*bytes);
+    FindCovers(cacheFolder, cache.catalogue.books);
+    return cache;
+}
