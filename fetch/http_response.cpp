@@ -18,6 +18,8 @@ int ResponseStatus(const unsigned char* data, std::size_t size) {
     return status;
 }
 
+bool IsNoSuchPageStatus(int status) { return status == 404 || status == 410; }
+
 std::size_t ResponseBodyStart(const unsigned char* data) {
     const char* text = reinterpret_cast<const char*>(data);
     const char* blank = std::strstr(text, "\r\n\r\n");

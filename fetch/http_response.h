@@ -9,6 +9,10 @@
 // NNN of a status line "HTTP/1.x NNN ..." at the start of data; 0 for anything else.
 int ResponseStatus(const unsigned char* data, std::size_t size);
 
+// True for the statuses by which a server says it has no such page (404 Not Found, 410 Gone):
+// what comes with them is an error page.
+bool IsNoSuchPageStatus(int status);
+
 // Where the body starts in data (zero-terminated): after the first blank line ("\r\n\r\n")
 // before the first zero byte. 0 when that line is missing or at the very start: then the
 // whole data counts as the body.

@@ -252,14 +252,15 @@ unsigned HttpsGet(const std::u16string& host, const std::u16string& url) {
 
 int LastResponseStatus() { return lastResponseStatus; }
 
-void FetchToFile(const std::u16string& path, const std::u16string& host,
-                 const std::u16string& url) {
+int FetchToFile(const std::u16string& path, const std::u16string& host, const std::u16string& url) {
     std::ofstream file(PathFromText(path), std::ios::binary | std::ios::trunc);
-    if (!file) return;
+    if (!file) return 0;
     const unsigned size = HttpsGet(host, url);
+    const int status = LastResponseStatus();
     // A server error page is no answer: the file stays empty, so the caller tries again.
-    if (size == 0 || LastResponseStatus() / 100 == 5) return;
+    if (size == 0 || status / 100 == 5) return status;
     file.write(reinterpret_cast<const char*>(ResponseBuffer), size);
+    return status;
 }
 
 void SetTrustedCertificateFile(const std::string& pemPath) { trustedCertificateFile = pemPath; }

@@ -26,8 +26,9 @@ unsigned HttpsGet(const std::u16string& host, const std::u16string& url);
 int LastResponseStatus();
 
 // Opens path for writing (fetching nothing when that fails), then stores what HttpsGet
-// fetched. A failed fetch, or an answer with a 5xx status, leaves the file empty.
-void FetchToFile(const std::u16string& path, const std::u16string& host,
+// fetched. A failed fetch, or an answer with a 5xx status, leaves the file empty. Returns the
+// answer's status (also of an answer without a body), 0 when no answer came.
+int FetchToFile(const std::u16string& path, const std::u16string& host,
                  const std::u16string& url);
 
 // Certificates to trust instead of the system's authorities (PEM file); empty restores

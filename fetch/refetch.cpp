@@ -5,6 +5,7 @@
 
 #include "fetch/book_data_file.h"
 #include "fetch/cover_cache.h"
+#include "fetch/http_response.h"
 #include "fetch/https_client.h"
 #include "fetch/kept_comment.h"
 #include "fetch/product_page_parser.h"
@@ -13,12 +14,13 @@
 
 std::optional<std::u16string> FetchProductPage(const BookId& id) {
     const std::u16string pagePath = PageFilePath(id.Text());
-    FetchToFile(pagePath, StoreHost, StorePageAddress(id));
+    const int status = FetchToFile(pagePath, StoreHost, StorePageAddress(id));
     std::u16string page;
     const bool read = ReadFileUtf8(PathFromText(pagePath), page);
     std::error_code ignored;
     std::filesystem::remove(PathFromText(pagePath), ignored);
-    if (!read || IsRobotCheckPage(page)) return std::nullopt;
+    // The store's error page for a book it no longer has would replace the book's data.
+    if (!read || IsNoSuchPageStatus(status) || IsRobotCheckPage(page)) return std::nullopt;
     return page;
 }
 

@@ -10,7 +10,8 @@
 
 // The network part: fetches the product page through the book's page file and returns its
 // text, or nothing when the store gave no usable page (no answer, a server error, a robot
-// check) or the book has no folder to fetch into. The page file is removed either way.
+// check, no such page: a book no longer sold) or the book has no folder to fetch into. The
+// page file is removed either way.
 std::optional<std::u16string> FetchProductPage(const BookId& id);
 
 // Takes a fetched page into the record: the parsed fields, the data file (with the record's

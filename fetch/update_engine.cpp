@@ -7,6 +7,7 @@
 #include "fetch/book_data_file.h"
 #include "fetch/cover_cache.h"
 #include "fetch/data_file_check.h"
+#include "fetch/http_response.h"
 #include "fetch/https_client.h"
 #include "fetch/kept_comment.h"
 #include "fetch/product_page_parser.h"
@@ -49,7 +50,7 @@ void FinishStoredBook(StepBook& book) {
     record.getted = 1;
 }
 
-enum class FetchResult { Fetched, Failed, Cancelled };
+enum class FetchResult { Fetched, Gone, Failed, Cancelled };
 
 // Fetches the book's product page and cover. When the page could not be fetched the book stays
 // without a data file, to be tried again.
@@ -57,7 +58,20 @@ FetchResult FetchBook(StepBook& book, const Emit& emit, const StepStop& stop) {
     BookRecord& record = book.record;
     CreateBookFolder(record.ID);
     const std::u16string pagePath = PageFilePath(record.ID);
-    FetchToFile(pagePath, StoreHost, u"https://" + StoreHost + u"/dp/" + record.ID);
+    const int status =
+        FetchToFile(pagePath, StoreHost, u"https://" + StoreHost + u"/dp/" + record.ID);
+    // The store's error page for a book it no longer has describes nothing. The book is done
+    // for this run all the same, or it would be asked for every minute; its files stay as
+    // they were (a kept comment waits for a later fetch), and nothing new came: no badge.
+    if (IsNoSuchPageStatus(status)) {
+        std::error_code ignored;
+        std::filesystem::remove(PathFromText(pagePath), ignored);
+        record.getted = 1;
+        StepEvent gone = Event(StepEvent::Kind::PageGone, book.position);
+        gone.record = std::move(record);
+        emit(std::move(gone));
+        return FetchResult::Gone;
+    }
 
     std::u16string page;
     // A robot check instead of the page is a failed fetch: nothing of the book is in it.
@@ -96,7 +110,7 @@ std::optional<bool> FetchAndReport(StepBook& book, const Emit& emit, StepStop& s
     const FetchResult result = FetchBook(book, emit, stop);
     stop.LeaveNetwork();
     if (result == FetchResult::Cancelled) return std::nullopt;
-    if (result == FetchResult::Fetched && splashAfter)
+    if ((result == FetchResult::Fetched || result == FetchResult::Gone) && splashAfter)
         emit(Event(StepEvent::Kind::SplashDone, book.position));
     return true;
 }
@@ -308,6 +322,7 @@ void StepLanding::Apply(StepEvent&& event) {
     switch (event.kind) {
         case Kind::StoredBookLoaded:
         case Kind::BookFetched:
+        case Kind::PageGone:
             // Data in memory already came from a command after the step read the file: the
             // command's change is the newer one, and the book has its row.
             if (record->getted == 1) break;

@@ -54,6 +54,8 @@ struct StepEvent {
     enum class Kind {
         StoredBookLoaded,  // record: read from its data file, with its cover
         BookFetched,       // record: fetched from the store, with its cover
+        PageGone,          // record: the store has no page for the book (no longer sold): it
+                           // counts as fetched for this run, its fields as they were
         FetchFailed,       // the page could not be fetched
         CoverDownloaded,   // cover: the stored book's missing cover, downloaded again
         SplashDone,        // the splash window may go

@@ -53,16 +53,18 @@ protected:
         return u"https://" + store_.Host() + U16(path);
     }
     unsigned Get(const std::string& path) { return HttpsGet(store_.Host(), Url(path)); }
-    // Fetches path into a file of the test folder that held "old" before; returns its text.
+    // Fetches path into a file of the test folder that held "old" before; returns its text and
+    // keeps the status FetchToFile returned in fetchedStatus_.
     std::string FetchIntoFile(const std::string& path) {
         const fs::path file = folder_ / "page.html";
         std::ofstream(file) << "old";
-        FetchToFile(U16(file.string()), store_.Host(), Url(path));
+        fetchedStatus_ = FetchToFile(U16(file.string()), store_.Host(), Url(path));
         return ReadFile(file);
     }
 
     LocalStore store_;
     fs::path folder_;
+    int fetchedStatus_ = -1;
 };
 
 TEST_F(HttpsClientTest, PageIsFetchedWholeAndStoredAsItsBody) {
@@ -218,11 +220,12 @@ TEST_F(HttpsClientTest, BinaryBodyWithZeroBytesArrivesIntact) {
 }
 
 // Error pages come back as bodies; only a server error keeps FetchToFile's file empty.
+// FetchToFile tells the status, so that its caller can tell a page from an error page.
 TEST_F(HttpsClientTest, StatusDecidesOnlyWhetherTheFileIsWritten) {
     struct Case {
         int status;
         bool written;
-    } cases[] = {{200, true}, {404, true}, {500, false}, {503, false}};
+    } cases[] = {{200, true}, {404, true}, {410, true}, {500, false}, {503, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
         const std::string body = "<html>status " + std::to_string(c.status) + "</html>";
@@ -232,7 +235,20 @@ TEST_F(HttpsClientTest, StatusDecidesOnlyWhetherTheFileIsWritten) {
         EXPECT_EQ(Received(size), body);
         EXPECT_EQ(LastResponseStatus(), c.status);
         EXPECT_EQ(FetchIntoFile("/dp/B000000003"), c.written ? body : "");
+        EXPECT_EQ(fetchedStatus_, c.status);
     }
+}
+
+// FetchToFile tells the status of the answer it got, also of one without a body; a file that
+// cannot be opened fetches nothing and tells no status, not even the one of the answer before.
+TEST_F(HttpsClientTest, FetchToFileTellsTheStatusOfItsOwnAnswer) {
+    store_.ServeBody("/dp/B000000007", "", 410);
+    EXPECT_EQ(FetchIntoFile("/dp/B000000007"), "");
+    EXPECT_EQ(fetchedStatus_, 410);
+    FetchIntoFile("/dp/UNKNOWN000");
+    ASSERT_EQ(fetchedStatus_, 404);
+    const fs::path nowhere = folder_ / "no-such-folder" / "page.html";
+    EXPECT_EQ(FetchToFile(U16(nowhere.string()), store_.Host(), Url("/dp/UNKNOWN000")), 0);
 }
 
 TEST_F(HttpsClientTest, UnknownPathAnswersTheNotFoundPageAsABody) {
@@ -250,6 +266,7 @@ TEST_F(HttpsClientTest, AnswerWithoutDataFailsAndEmptiesTheFile) {
         EXPECT_EQ(Get("/dp/B000000004"), 0u);
         EXPECT_EQ(LastResponseStatus(), 0);
         EXPECT_EQ(FetchIntoFile("/dp/B000000004"), "");
+        EXPECT_EQ(fetchedStatus_, 0);
     }
 }
 

@@ -6,13 +6,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "fetch/book_data_file.h"
+#include "fetch/book_id.h"
 #include "fetch/cover_cache.h"
 #include "fetch/https_client.h"
+#include "fetch/kept_comment.h"
+#include "fetch/refetch.h"
 #include "fetch/store_hosts.h"
 #include "fetch/update_engine.h"
 #include "library/paths.h"
@@ -47,6 +52,11 @@ BookRecord Book(const std::u16string& id) {
     record.ID = id;
     return record;
 }
+
+// What the store sends for a page it does not have, with the status that goes with it.
+const std::u16string kNotFoundPage =
+    u"<html><head><title>Amazon.co.jp: ページが見つかりません</title></head>"
+    u"<body>お探しのページは見つかりません</body></html>";
 
 std::vector<std::u16string> Ids(std::initializer_list<std::u16string> ids) { return ids; }
 
@@ -464,6 +474,92 @@ TEST_F(UpdateStepTest, CoverCutShortOfItsLengthIsNotKept) {
     EXPECT_TRUE(fs::exists(BookDir(u"B0000000K1") / "data.txt"));
     EXPECT_FALSE(fs::exists(CoverFile(u"B0000000K1")));
     EXPECT_EQ(books.front().cover, 0u);
+}
+
+// A page the store answers with 404 or 410 is its error page and describes no book: the book
+// counts as fetched for this run (it gets its row, the splash goes, no second request), but
+// nothing of the page reaches its fields, no data file is written, no cover is asked for, and
+// a comment kept through a restart stays kept for a later fetch. Whether the reading app's
+// catalogue knows the book changes none of that. The same page with 200 is parsed.
+TEST_F(UpdateStepTest, PageAnsweredAsGoneDescribesNothing) {
+    struct Case {
+        int status;
+        bool noted;  // the catalogue knows the book
+    };
+    const auto note = std::make_shared<const CatalogueNote>(
+        CatalogueNote{u"目録の題", u"", u"目録の著者", u"", u""});
+    int n = 0;
+    for (const Case& c :
+         {Case{404, false}, Case{410, false}, Case{404, true}, Case{410, true}, Case{200, true}}) {
+        SCOPED_TRACE(testing::Message() << c.status << (c.noted ? " noted" : ""));
+        const bool gone = c.status != 200;
+        const std::u16string id = u"B0000000G" + IntToText(++n);
+        ASSERT_TRUE(KeepComment(*BookId::From(id), u"あとで読む"));
+        store_.ServeBody("/dp/" + Utf8(id), Utf8(kNotFoundPage), c.status);
+        BookRecords books{Book(id)};
+        books.front().downloaddate = u"2026/12/01 10:00:00";
+        if (c.noted) books.front().catalogue = note;
+        const BookRecord planned = books.front();
+        FakeView view;
+        const int before = store_.RequestCount();
+
+        EXPECT_TRUE(UpdateStep(books, view));
+        const BookRecord& book = books.front();
+        EXPECT_EQ(book.getted, 1);
+        EXPECT_EQ(book.isnew, gone ? 0 : 1);
+        EXPECT_EQ(view.rowsTopFirst, Ids({id}));
+        EXPECT_EQ(view.splashHides, 1);
+        EXPECT_EQ(book.catalogue, planned.catalogue);
+        EXPECT_EQ(book.downloaddate, planned.downloaddate);
+        if (gone) {
+            EXPECT_EQ(book.headline, planned.headline);
+            EXPECT_EQ(book.title, planned.title);
+            EXPECT_EQ(book.author, planned.author);
+            EXPECT_EQ(book.number, planned.number);
+            EXPECT_EQ(book.comment, planned.comment);
+            EXPECT_FALSE(fs::exists(BookDir(id) / "data.txt"));
+            EXPECT_EQ(KeptComment(*BookId::From(id)), std::optional<std::u16string>(u"あとで読む"));
+        } else {
+            EXPECT_EQ(book.title, u"Amazon.co.jp: ページが見つかりません");
+            EXPECT_EQ(ReadBytes(BookDir(id) / "data.txt"),
+                      Utf8(u"headline = Amazon.co.jp: ページが見つかりません\r\n"
+                           u"title = Amazon.co.jp: ページが見つかりません\r\nnumber = 1\r\n"
+                           u"author = \r\n\r\nthumburl = \r\ncomment = あとで読む\r\n"));
+            EXPECT_EQ(KeptComment(*BookId::From(id)), std::nullopt);
+        }
+        EXPECT_FALSE(fs::exists(BookDir(id) / "html.txt"));
+        EXPECT_FALSE(fs::exists(CoverFile(id)));
+
+        EXPECT_FALSE(UpdateStep(books, view));  // nothing left: the page is not asked for again
+        EXPECT_EQ(store_.RequestCount() - before, 1);
+        EXPECT_EQ(view.rowsTopFirst, Ids({id}));
+        ReleaseCoverCache();
+    }
+}
+
+// The re-fetch of one book: a 404 or 410 answer is no page, so the book, its data file (its
+// comment included) and its row stay as they were, as after a failed fetch. A 200 answer
+// gives the page.
+TEST_F(UpdateStepTest, RefetchOfAPageAnsweredAsGoneGivesNoPage) {
+    int n = 0;
+    for (const int status : {404, 410, 200}) {
+        SCOPED_TRACE(status);
+        const std::u16string id = u"B0000000R" + IntToText(++n);
+        fs::create_directories(BookDir(id));
+        const std::string stored = Utf8(
+            u"headline = 潮騒の町 | 渚 ゆう | 本\r\ntitle = 潮騒の町\r\nnumber = 2\r\n"
+            u"author = 渚 ゆう\r\n\r\nthumburl = \r\ncomment = 二巻まで読んだ\r\n");
+        WriteBytes(BookDir(id) / "data.txt", stored);
+        store_.ServeBody("/dp/" + Utf8(id), Utf8(kNotFoundPage), status);
+
+        const std::optional<std::u16string> page = FetchProductPage(*BookId::From(id));
+
+        EXPECT_EQ(store_.RequestCount(), n);
+        EXPECT_EQ(page,
+                  status == 200 ? std::optional<std::u16string>(kNotFoundPage) : std::nullopt);
+        EXPECT_EQ(ReadBytes(BookDir(id) / "data.txt"), stored);
+        EXPECT_FALSE(fs::exists(BookDir(id) / "html.txt"));
+    }
 }
 
 }  // namespace
