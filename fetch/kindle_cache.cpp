@@ -1,5 +1,6 @@
 #include "fetch/kindle_cache.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <new>
@@ -36,8 +37,10 @@ std::optional<std::string> ReadAtMost(const fs::path& file, std::size_t expected
     try {
         std::ifstream in(file, std::ios::binary);
         if (!in) return std::nullopt;
-        std::string bytes;
-        bytes.reserve(expected);
+        std::string bytes(expected, '\0');
+        in.read(bytes.data(), static_cast<std::streamsize>(expected));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        // What the file gained since its size was looked up, up to the bound.
         char chunk[1 << 16];
         while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
             bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
@@ -72,40 +75,40 @@ bool CoverKey(const std::basic_string<Char>& name, std::string& key) {
     return true;
 }
 
-// The cover files of the folder by the lower-case MD5 of their names, from one listing. Where
-// two names differ only in case, the lower-case one is taken.
-std::unordered_map<std::string, fs::path> CoverFilesIn(const fs::path& covers) {
-    std::unordered_map<std::string, fs::path> files;
+// The names of the cover files in the folder by the lower-case MD5 they hold, from one listing.
+// Where two names differ only in case, the lower-case one is taken.
+std::unordered_map<std::string, fs::path::string_type> CoverNamesIn(const fs::path& covers) {
+    std::unordered_map<std::string, fs::path::string_type> names;
     std::error_code error;
     fs::directory_iterator entries(covers, error);
     std::string key;
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-        const fs::path name = entries->path().filename();
-        if (!CoverKey(name.native(), key)) continue;
+        fs::path::string_type name = entries->path().filename().native();
+        if (!CoverKey(name, key)) continue;
         std::error_code typeError;
         if (!entries->is_regular_file(typeError)) continue;
-        const bool lowerCase = name == fs::path(key + ".jpg");
-        const auto [place, isNew] = files.try_emplace(key, entries->path());
-        if (!isNew && lowerCase) place->second = entries->path();
+        const bool lowerCase = std::equal(key.begin(), key.end(), name.begin());
+        const auto [place, isNew] = names.try_emplace(key, name);
+        if (!isNew && lowerCase) place->second = std::move(name);
     }
-    return files;
+    return names;
 }
 
-void FindCovers(const fs::path& cacheFolder, std::vector<CatalogueBook>& books) {
+}  // namespace
+
+void FindCatalogueCovers(const fs::path& cacheFolder, std::vector<CatalogueBook>& books) {
     if (books.empty()) return;
-    const std::unordered_map<std::string, fs::path> files =
-        CoverFilesIn(cacheFolder / kCoversFolder);
-    if (files.empty()) return;
+    const fs::path covers = cacheFolder / kCoversFolder;
+    const std::unordered_map<std::string, fs::path::string_type> names = CoverNamesIn(covers);
+    if (names.empty()) return;
     std::string asin;
     for (CatalogueBook& book : books) {
         asin.clear();
         WideToUtf8(book.ID.Text(), asin);
-        const auto file = files.find(Md5Hex(asin));
-        if (file != files.end()) book.coverFile = file->second;
+        const auto name = names.find(Md5Hex(asin));
+        if (name != names.end()) book.coverFile = covers / name->second;
     }
 }
-
-}  // namespace
 
 CatalogueStamp KindleCatalogueStamp(const fs::path& cacheFolder) {
     if (cacheFolder.empty()) return {};
@@ -131,6 +134,6 @@ KindleCache ReadKindleCache(const fs::path& cacheFolder) {
         ReadAtMost(file, static_cast<std::size_t>(cache.stamp.size), kMaxCatalogueBytes);
     if (!bytes) return cache;
     cache.catalogue = ReadKindleCatalogue(*bytes);
-    FindCovers(cacheFolder, cache.catalogue.books);
+    FindCatalogueCovers(cacheFolder, cache.catalogue.books);
     return cache;
 }

@@ -33,7 +33,13 @@ struct KindleCache {
     CatalogueStamp stamp;
 };
 
-// Reads the catalogue file of cacheFolder and finds the books' covers with a single listing of
-// covers/, whose file names (the MD5 of the ID in hex, ".jpg") count in either letter case;
-// entries that are no regular file are no covers. Any thread; never throws.
+// Reads the catalogue file of cacheFolder and finds the books' covers (FindCatalogueCovers).
+// Any thread; never throws.
 KindleCache ReadKindleCache(const std::filesystem::path& cacheFolder);
+
+// Sets each book's cover file from a single listing of cacheFolder's covers/, whose file names
+// (the MD5 of the ID in hex, ".jpg") count in either letter case; entries that are no regular
+// file are no covers. Also on its own: the reading app fetches covers after it has written
+// the catalogue. Any thread; never throws.
+void FindCatalogueCovers(const std::filesystem::path& cacheFolder,
+                         std::vector<CatalogueBook>& books);
