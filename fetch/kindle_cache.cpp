@@ -54,7 +54,8 @@ std::optional<std::string> ReadAtMost(const fs::path& file, std::size_t expected
 }
 
 // The MD5 part of a cover file's name in lower case ("<md5>.jpg", either letter case), or
-// false for any other name. Takes the system's own characters, wide on Windows.
+// false for any other name; what is not hex matches no book. Takes the system's own characters,
+// wide on Windows.
 template <typename Char>
 bool CoverKey(const std::basic_string<Char>& name, std::string& key) {
     static const char kExtension[] = ".jpg";
@@ -66,7 +67,6 @@ bool CoverKey(const std::basic_string<Char>& name, std::string& key) {
         char lower = static_cast<char>(c);
         if (lower >= 'A' && lower <= 'Z') lower = static_cast<char>(lower - 'A' + 'a');
         if (i < kMd5HexLength) {
-            if (!((lower >= '0' && lower <= '9') || (lower >= 'a' && lower <= 'f'))) return false;
             key += lower;
         } else if (lower != kExtension[i - kMd5HexLength]) {
             return false;

@@ -163,6 +163,24 @@ TEST_F(KindleCacheTest, CoversFoundByMd5InEitherLetterCase) {
     }
 }
 
+// Where names keep their case, both spellings may be there: the lower-case one is taken. Where
+// they do not, the second is the first file and keeps its name.
+TEST_F(KindleCacheTest, BothSpellingsOfACoverGiveTheLowerCaseOne) {
+    WriteCatalogue(kTwoBooks);
+    for (const bool upperFirst : {true, false}) {
+        fs::remove_all(cache_ / "covers");
+        PutCoverFile((upperFirst ? Upper(kFirstMd5) : kFirstMd5) + ".jpg");
+        PutCoverFile((upperFirst ? kFirstMd5 : Upper(kFirstMd5)) + ".jpg");
+        const KindleCache read = ReadKindleCache(cache_);
+        ASSERT_EQ(read.catalogue.books.size(), 2u);
+        const bool keepsCase = !fs::equivalent(cache_ / "covers" / (kFirstMd5 + ".jpg"),
+                                               cache_ / "covers" / (Upper(kFirstMd5) + ".jpg"));
+        if (keepsCase || !upperFirst) {
+            EXPECT_EQ(read.catalogue.books[0].coverFile.filename(), kFirstMd5 + ".jpg");
+        }
+    }
+}
+
 TEST_F(KindleCacheTest, NoCoversFolderLeavesTheBooksWithoutCovers) {
     WriteCatalogue(kTwoBooks);
     const KindleCache read = ReadKindleCache(cache_);
