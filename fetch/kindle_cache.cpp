@@ -123,8 +123,8 @@ KindleCache ReadKindleCache(const fs::path& cacheFolder) {
     std::error_code error;
     const fs::file_status status = fs::status(file, error);
     if (status.type() == fs::file_type::not_found) return cache;
+    // From here on, also a folder in the file's place: it has no size.
     cache.catalogue.outcome = KindleCatalogue::Outcome::Unreadable;
-    if (!fs::is_regular_file(status)) return cache;
     // Taken first: a rewrite during the reading then leaves a stamp that differs from the
     // file's next one.
     cache.stamp = StampOf(file);

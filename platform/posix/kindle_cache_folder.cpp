@@ -30,7 +30,6 @@ bool IsFolder(const fs::path& path) {
 }  // namespace
 
 fs::path KindleCacheFolderFor(const fs::path& contentFolder) {
-    if (contentFolder.empty()) return {};
     std::error_code error;
     const fs::path absolute = fs::absolute(contentFolder, error).lexically_normal();
     if (error) return {};

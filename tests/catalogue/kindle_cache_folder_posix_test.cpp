@@ -54,7 +54,8 @@ std::vector<Case> Cases() {
          kUser + "Games/inner/drive_c/users/lee/Documents/My Kindle Content",
          kUser + "Games/inner/drive_c/users/lee/" + kCurrent.string()},
         {"outside any prefix", {current}, "home/Documents/My Kindle Content", ""},
-        {"no user below users", {current}, "pfx/drive_c/users", ""},
+        {"no user below users", {current}, "pfx/drive_c/users/", ""},
+        {"in the prefix but in no user's folder", {current}, "pfx/drive_c/Program Files/x", ""},
         {"names compared exactly", {current}, "pfx/Drive_C/Users/kim/Documents/x", ""},
     };
 }

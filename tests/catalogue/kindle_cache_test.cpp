@@ -56,8 +56,13 @@ protected:
     fs::path cache_;
 };
 
-// No file is an outcome of its own: the reading app may not have synced yet.
+// No file is an outcome of its own: the reading app may not have synced yet. An empty path is
+// no folder, not the working folder.
 TEST_F(KindleCacheTest, NoCatalogueFileIsMissingNotUnreadable) {
+    const fs::path working = fs::current_path();
+    fs::create_directory(cache_ / "working");
+    std::ofstream(cache_ / "working" / kKindleCatalogueFileName) << kTwoBooks;
+    fs::current_path(cache_ / "working");
     for (const fs::path& folder : {cache_, cache_ / "absent", fs::path()}) {
         SCOPED_TRACE(folder.string());
         const KindleCache read = ReadKindleCache(folder);
@@ -65,6 +70,7 @@ TEST_F(KindleCacheTest, NoCatalogueFileIsMissingNotUnreadable) {
         EXPECT_FALSE(read.stamp.Known());
         EXPECT_FALSE(KindleCatalogueStamp(folder).Known());
     }
+    fs::current_path(working);
 }
 
 TEST_F(KindleCacheTest, WholeFileWithItsStamp) {
