@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <winioctl.h>
 
+#include "platform/reparse_tag.h"
 #include "wide_text.h"
 
 namespace os_files {
@@ -13,13 +14,29 @@ namespace {
 
 HANDLE Native(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 
+// True when the entry at path itself (not followed) is a symbolic link or a junction. Other
+// reparse points, such as a OneDrive file, are ordinary files and folders.
+bool IsLinkEntry(const std::filesystem::path& path, DWORD attributes) {
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+    const HANDLE entry = CreateFileW(
+        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    // An entry whose tag cannot be read is taken as a link: it is not followed or removed.
+    if (entry == INVALID_HANDLE_VALUE) return true;
+    FILE_ATTRIBUTE_TAG_INFO info{};
+    const bool read =
+        GetFileInformationByHandleEx(entry, FileAttributeTagInfo, &info, sizeof info) != 0;
+    CloseHandle(entry);
+    return !read || IsLinkReparseTag(info.ReparseTag);
+}
+
 }  // namespace
 
 FileHandle CreateNewFile(const std::filesystem::path& path, bool& exists) {
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-    exists = file == INVALID_HANDLE_VALUE && (GetLastError() == ERROR_FILE_EXISTS ||
-                                              GetLastError() == ERROR_ALREADY_EXISTS);
+    exists = file == INVALID_HANDLE_VALUE &&
+             (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS);
     return file == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<FileHandle>(file);
 }
 
@@ -33,8 +50,8 @@ void ReleaseClaim(FileHandle) {}
 bool RemoveUnclaimed(const std::filesystem::path& path) {
     // A file that a save holds open (without sharing) cannot be deleted: DeleteFileW fails.
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES ||
-        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        IsLinkEntry(path, attributes))
         return false;
     return DeleteFileW(path.c_str()) != 0;
 }
@@ -65,7 +82,7 @@ void SyncFolderOf(const std::filesystem::path&) {
 
 bool IsLink(const std::filesystem::path& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    return attributes != INVALID_FILE_ATTRIBUTES && IsLinkEntry(path, attributes);
 }
 
 namespace {
@@ -89,11 +106,9 @@ std::wstring NameAt(const wchar_t* buffer, USHORT offset, USHORT length) {
 }  // namespace
 
 bool ReadLink(const std::filesystem::path& path, std::filesystem::path& target) {
-    const HANDLE link = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
-                                    nullptr);
+    const HANDLE link = CreateFileW(
+        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (link == INVALID_HANDLE_VALUE) return false;
     alignas(8) unsigned char buffer[MAXIMUM_REPARSE_DATA_BUFFER_SIZE];
     DWORD size = 0;
@@ -105,7 +120,7 @@ bool ReadLink(const std::filesystem::path& path, std::filesystem::path& target) 
     const unsigned char* names = buffer + sizeof(ReparseData);
     if (data->tag == IO_REPARSE_TAG_SYMLINK) {
         names += sizeof(ULONG);  // the link's flags: relative or not shows in the name itself
-    } else if (data->tag != IO_REPARSE_TAG_MOUNT_POINT) {
+    } else if (!IsLinkReparseTag(data->tag)) {
         return false;
     }
     const auto* text = reinterpret_cast<const wchar_t*>(names);
