@@ -209,6 +209,9 @@ void PrefetchDataFiles(
 
 std::optional<bool> RunStep(std::vector<StepBook>& plan, const Emit& emit, StepStop& stop,
                             const PrefetchedDataFiles* prefetched) {
+    // A book the reading app's catalogue knows has its row already: it waits for those the
+    // user cannot see yet.
+    StepBook* known = nullptr;
     StepBook* waitingBehind = nullptr;  // the failing book to try when no other waits
     const StepBook* coverDue = nullptr;
     for (StepBook& book : plan) {
@@ -235,8 +238,11 @@ std::optional<bool> RunStep(std::vector<StepBook>& plan, const Emit& emit, StepS
         }
         // Nor can an ID that cannot go into a request ever be fetched.
         if (!IsSafeRequestText(record.ID)) continue;
-        if (record.fetchfailures < kFailuresBeforeWaitingBehind)
-            return FetchAndReport(book, emit, stop, true);
+        if (record.fetchfailures < kFailuresBeforeWaitingBehind) {
+            if (record.catalogue == nullptr) return FetchAndReport(book, emit, stop, true);
+            if (known == nullptr) known = &book;
+            continue;
+        }
         // Of the books that keep failing, the one tried least often comes first, so that
         // they take turns.
         if (waitingBehind == nullptr ||
@@ -244,9 +250,11 @@ std::optional<bool> RunStep(std::vector<StepBook>& plan, const Emit& emit, StepS
             waitingBehind = &book;
         }
     }
-    // Every book that can be shown has its row. The step's one download goes to a missing
-    // cover first (each is tried once), then to a book that kept failing.
+    // Every book that can be shown has its row. The step's one download goes to a book the
+    // catalogue knows, then to a missing cover (each is tried once), then to a book that kept
+    // failing.
     emit(Event(StepEvent::Kind::SplashDone, 0));
+    if (known != nullptr) return FetchAndReport(*known, emit, stop, false);
     if (coverDue != nullptr) {
         if (!stop.EnterNetwork()) return std::nullopt;
         StepEvent downloaded = Event(StepEvent::Kind::CoverDownloaded, coverDue->position);

@@ -153,9 +153,10 @@ private:
 };
 
 // One step of the background update over the All list, done at once on the calling thread:
-// loads the stored books up to the first book never fetched and fetches that one. A book whose
-// fetch failed three steps running waits behind the others, and an ID that cannot make a
-// request is passed over. A step that fetches no page downloads one missing cover of a stored
+// loads the stored books up to the first book never fetched that the reading app's catalogue
+// does not know and fetches that one; only when there is none, it loads them all and fetches
+// the first book the catalogue knows. A book whose fetch failed three steps running waits
+// behind the others, and an ID that cannot make a request is passed over. A step that fetches no page downloads one missing cover of a stored
 // book instead. True asks for another step a minute later, false reports that every book has
 // its data.
 bool UpdateStep(BookRecords& books, UpdateView& view);

@@ -562,4 +562,93 @@ TEST_F(UpdateStepTest, RefetchOfAPageAnsweredAsGoneGivesNoPage) {
     }
 }
 
+// Which book a step fetches. The books the reading app's catalogue does not know come first:
+// the user sees no row for them yet. A book the catalogue knows is fetched only when no such
+// book waits; its step loads every stored book first (the catalogue's books have their rows,
+// so the splash goes before its fetch). A book that kept failing waits behind all of them,
+// whether the catalogue knows it or not. Loads land in list order.
+TEST_F(UpdateStepTest, BooksTheCatalogueDoesNotKnowAreFetchedFirst) {
+    struct Book {
+        char kind;  // 'S' stored, 'U' never fetched and unknown to the catalogue, 'N' known to it
+        int failures = 0;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Book> books;  // IDs B000000001, B000000002, ... in this order
+        std::vector<std::string> events;
+        bool more;
+    };
+    const Case cases[] = {
+        {"no catalogue notes: the first never fetched",
+         {{'S'}, {'U'}, {'U'}},
+         {"load 1", "fetch 2", "splash"},
+         true},
+        {"an unknown book behind known ones",
+         {{'N'}, {'S'}, {'N'}, {'U'}, {'S'}},
+         {"load 2", "fetch 4", "splash"},
+         true},
+        {"only known books: the first, after every load",
+         {{'S'}, {'N'}, {'N'}, {'S'}},
+         {"load 1", "load 4", "splash", "fetch 2"},
+         true},
+        {"an unknown book failing less than three times still comes first",
+         {{'N'}, {'U', 2}},
+         {"fetch 2", "splash"},
+         true},
+        {"an unknown book that kept failing waits behind a known one",
+         {{'U', 3}, {'N'}, {'S'}},
+         {"load 3", "splash", "fetch 2"},
+         true},
+        {"a known book that kept failing waits behind another known one",
+         {{'N', 3}, {'N'}},
+         {"splash", "fetch 2"},
+         true},
+        {"of the books that kept failing, the one tried least",
+         {{'N', 4}, {'U', 3}},
+         {"splash", "fetch 2"},
+         true},
+        {"nothing to fetch", {{'S'}, {'S'}}, {"load 1", "load 2", "splash"}, false},
+    };
+    const auto note = std::make_shared<const CatalogueNote>(
+        CatalogueNote{u"目録の題", u"", u"目録の著者", u"", u""});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BookRecords books;
+        for (std::size_t k = 0; k < c.books.size(); ++k) {
+            const std::u16string id = u"B00000000" + IntToText(static_cast<int>(k + 1));
+            BookRecord& record = books.emplace_back(::Book(id));
+            if (c.books[k].kind == 'S') {
+                StoreBook(id, u"題");
+            } else {
+                ServeBook(id, u"題", u"著者", 1);
+                record.fetchfailures = c.books[k].failures;
+                if (c.books[k].kind == 'N') record.catalogue = note;
+            }
+        }
+        std::vector<StepBook> plan = PlanStep(books);
+        std::vector<std::string> events;
+        StepStop stop;
+        const std::optional<bool> more = RunStep(
+            plan,
+            [&](StepEvent&& event) {
+                const std::string which = std::to_string(event.position + 1);
+                switch (event.kind) {
+                    case StepEvent::Kind::StoredBookLoaded: events.push_back("load " + which); break;
+                    case StepEvent::Kind::BookFetched: events.push_back("fetch " + which); break;
+                    case StepEvent::Kind::SplashDone: events.push_back("splash"); break;
+                    default: events.push_back("other " + which); break;
+                }
+            },
+            stop);
+
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(more, std::optional<bool>(c.more));
+        ReleaseCoverCache();
+        fs::remove_all(root_ / "data");
+        fs::remove_all(root_ / "thumb");
+        fs::create_directories(root_ / "data");
+        fs::create_directories(root_ / "thumb");
+    }
+}
+
 }  // namespace
