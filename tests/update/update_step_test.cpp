@@ -568,13 +568,15 @@ TEST_F(UpdateStepTest, RefetchOfAPageAnsweredAsGoneGivesNoPage) {
 // so the splash goes before its fetch). A book that kept failing waits behind all of them,
 // whether the catalogue knows it or not. Loads land in list order.
 TEST_F(UpdateStepTest, BooksTheCatalogueDoesNotKnowAreFetchedFirst) {
-    struct Book {
-        char kind;  // 'S' stored, 'U' never fetched and unknown to the catalogue, 'N' known to it
+    struct Entry {
+        // 'S' stored, 'C' stored without its cover file, 'U' never fetched and unknown to the
+        // catalogue, 'N' never fetched and known to it
+        char kind;
         int failures = 0;
     };
     struct Case {
         const char* name;
-        std::vector<Book> books;  // IDs B000000001, B000000002, ... in this order
+        std::vector<Entry> books;  // IDs B000000001, B000000002, ... in this order
         std::vector<std::string> events;
         bool more;
     };
@@ -607,6 +609,10 @@ TEST_F(UpdateStepTest, BooksTheCatalogueDoesNotKnowAreFetchedFirst) {
          {{'N', 4}, {'U', 3}},
          {"splash", "fetch 2"},
          true},
+        {"a known book before a missing cover",
+         {{'C'}, {'N'}},
+         {"load 1", "splash", "fetch 2"},
+         true},
         {"nothing to fetch", {{'S'}, {'S'}}, {"load 1", "load 2", "splash"}, false},
     };
     const auto note = std::make_shared<const CatalogueNote>(
@@ -616,9 +622,11 @@ TEST_F(UpdateStepTest, BooksTheCatalogueDoesNotKnowAreFetchedFirst) {
         BookRecords books;
         for (std::size_t k = 0; k < c.books.size(); ++k) {
             const std::u16string id = u"B00000000" + IntToText(static_cast<int>(k + 1));
-            BookRecord& record = books.emplace_back(::Book(id));
+            BookRecord& record = books.emplace_back(Book(id));
             if (c.books[k].kind == 'S') {
                 StoreBook(id, u"題");
+            } else if (c.books[k].kind == 'C') {
+                StoreBookWithoutCoverFile(id);
             } else {
                 ServeBook(id, u"題", u"著者", 1);
                 record.fetchfailures = c.books[k].failures;
@@ -633,10 +641,18 @@ TEST_F(UpdateStepTest, BooksTheCatalogueDoesNotKnowAreFetchedFirst) {
             [&](StepEvent&& event) {
                 const std::string which = std::to_string(event.position + 1);
                 switch (event.kind) {
-                    case StepEvent::Kind::StoredBookLoaded: events.push_back("load " + which); break;
-                    case StepEvent::Kind::BookFetched: events.push_back("fetch " + which); break;
-                    case StepEvent::Kind::SplashDone: events.push_back("splash"); break;
-                    default: events.push_back("other " + which); break;
+                    case StepEvent::Kind::StoredBookLoaded:
+                        events.push_back("load " + which);
+                        break;
+                    case StepEvent::Kind::BookFetched:
+                        events.push_back("fetch " + which);
+                        break;
+                    case StepEvent::Kind::SplashDone:
+                        events.push_back("splash");
+                        break;
+                    default:
+                        events.push_back("other " + which);
+                        break;
                 }
             },
             stop);
