@@ -1,6 +1,5 @@
 #include "fetch/book_data_file.h"
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +10,7 @@
 #include "library/paths.h"
 #include "library/text.h"
 #include "platform/atomic_file.h"
+#include "platform/file_stamp.h"
 
 namespace {
 
@@ -136,14 +136,9 @@ bool ReadBookDataFileIfPresent(BookRecord& record) {
 
 DataFileStamp BookDataFileStamp(const std::u16string& id) {
     if (!IsSafeBookId(id)) return {};
-    const std::filesystem::path path = PathFromText(BookDataFilePath(id));
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) return {};
-    const auto time = std::filesystem::last_write_time(path, error);
-    if (error) return {};
-    return {static_cast<std::int64_t>(size),
-            std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count()};
+    const std::optional<FileStamp> stamp = FileStampOf(PathFromText(BookDataFilePath(id)));
+    if (!stamp) return {};
+    return {stamp->size, stamp->time};
 }
 
 std::optional<DataFileBytes> ReadBookDataBytes(const std::u16string& id) {

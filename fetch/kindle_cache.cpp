@@ -1,7 +1,6 @@
 #include "fetch/kindle_cache.h"
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <new>
 #include <optional>
@@ -12,6 +11,7 @@
 
 #include "library/text.h"
 #include "platform/catalogue_xml.h"
+#include "platform/file_stamp.h"
 
 namespace fs = std::filesystem;
 
@@ -21,13 +21,9 @@ const char kCoversFolder[] = "covers";
 const std::size_t kMd5HexLength = 32;
 
 CatalogueStamp StampOf(const fs::path& file) {
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(file, error);
-    if (error) return {};
-    const fs::file_time_type time = fs::last_write_time(file, error);
-    if (error) return {};
-    return {static_cast<std::int64_t>(size),
-            std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count()};
+    const std::optional<FileStamp> stamp = FileStampOf(file);
+    if (!stamp) return {};
+    return {stamp->size, stamp->time};
 }
 
 // The file's bytes, or nothing when it cannot be read or holds more than limit bytes (it may

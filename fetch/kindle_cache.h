@@ -14,7 +14,7 @@ inline constexpr char kKindleCatalogueFileName[] = "KindleSyncMetadataCache.xml"
 // A size of -1 stands for no file (or none that could be looked up).
 struct CatalogueStamp {
     std::int64_t size = -1;
-    std::int64_t time = 0;  // nanoseconds of the file system's clock
+    std::int64_t time = 0;  // nanoseconds since 1970, as fine as the system keeps it
     bool Known() const { return size >= 0; }
     bool operator==(const CatalogueStamp&) const = default;
 };

@@ -11,7 +11,7 @@
 // A size of -1 stands for no known version (or no file).
 struct DataFileStamp {
     std::int64_t size = -1;
-    std::int64_t time = 0;  // nanoseconds of the file system's clock
+    std::int64_t time = 0;  // nanoseconds since 1970, as fine as the system keeps it
     bool Known() const { return size >= 0; }
     bool operator==(const DataFileStamp&) const = default;
 };

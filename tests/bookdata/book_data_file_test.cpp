@@ -15,6 +15,7 @@
 #include "library/text.h"
 #include "platform/atomic_file.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/same_second.h"
 
 namespace fs = std::filesystem;
 
@@ -218,6 +219,19 @@ TEST_F(BookDataFileTest, ReplacesOldFileWholeAndLeavesNoTemporary) {
     EXPECT_EQ(read.title, u"new");
     const fs::directory_iterator folder(DataFile(record.ID).parent_path());
     EXPECT_EQ(std::distance(folder, fs::directory_iterator{}), 1) << "only data.txt may remain";
+}
+
+// The start-up check tells a hand edit from the version it read by the stamp alone.
+TEST_F(BookDataFileTest, TwoVersionsOfOneSizeWithinASecondHaveDifferentStamps) {
+    fs::create_directories(DataFile(u"B000000001").parent_path());
+    WaitForTheStartOfASecond();
+    ASSERT_TRUE(WriteFileAtomically(DataFile(u"B000000001"), "first version"));
+    const DataFileStamp first = BookDataFileStamp(u"B000000001");
+    ASSERT_TRUE(WriteFileAtomically(DataFile(u"B000000001"), "other version"));
+    const DataFileStamp second = BookDataFileStamp(u"B000000001");
+    ASSERT_TRUE(first.Known());
+    EXPECT_EQ(second.size, first.size);
+    EXPECT_NE(second, first);
 }
 
 TEST_F(BookDataFileTest, FailedWriteKeepsTheOldFile) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/catalogue_xml.h"
+#include "tests/support/same_second.h"
 #include "tests/support/unique_temp_folder.h"
 
 namespace {
@@ -88,14 +89,14 @@ TEST_F(KindleCacheTest, TheStampChangesWithTheFile) {
     const CatalogueStamp first = KindleCatalogueStamp(cache_);
     ASSERT_TRUE(first.Known());
     EXPECT_EQ(KindleCatalogueStamp(cache_), first);
-    // Rewritten at the same size: only the time tells.
+    // Rewritten at the same size within the same second: only the time's fraction tells.
+    WaitForTheStartOfASecond();
+    WriteCatalogue(kTwoBooks);
+    const CatalogueStamp before = KindleCatalogueStamp(cache_);
     WriteCatalogue(Catalogue(Entry("B00ZYXWVUT") + Entry("B00HIJKLMN")));
-    fs::last_write_time(
-        cache_ / kKindleCatalogueFileName,
-        fs::last_write_time(cache_ / kKindleCatalogueFileName) + std::chrono::seconds(2));
     const CatalogueStamp sameSize = KindleCatalogueStamp(cache_);
-    EXPECT_EQ(sameSize.size, first.size);
-    EXPECT_NE(sameSize, first);
+    EXPECT_EQ(sameSize.size, before.size);
+    EXPECT_NE(sameSize, before);
     fs::remove(cache_ / kKindleCatalogueFileName);
     EXPECT_FALSE(KindleCatalogueStamp(cache_).Known());
 }
