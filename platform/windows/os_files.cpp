@@ -71,9 +71,36 @@ void CopyAccessRights(FileHandle, const std::filesystem::path&) {
     // A new file takes the rights its folder passes on, as the replaced one did.
 }
 
+namespace {
+
+void SetReadOnly(const std::filesystem::path& path, DWORD attributes, bool readOnly) {
+    attributes = readOnly ? attributes | FILE_ATTRIBUTE_READONLY
+                          : attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesW(path.c_str(), attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes);
+}
+
+}  // namespace
+
 bool ReplaceWith(const std::filesystem::path& from, const std::filesystem::path& to) {
-    return MoveFileExW(from.c_str(), to.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    // A read-only file is replaced as on Linux, and the new version stays read-only: the
+    // program's files are its own, and refusing would lose every later save. MoveFileExW
+    // refuses a read-only target, so the mark goes to the new version first and comes off
+    // the old one only for the replacement.
+    const DWORD target = GetFileAttributesW(to.c_str());
+    const bool readOnly = target != INVALID_FILE_ATTRIBUTES && (target & FILE_ATTRIBUTE_READONLY) &&
+                          !(target & FILE_ATTRIBUTE_DIRECTORY);
+    const DWORD source = GetFileAttributesW(from.c_str());
+    if (readOnly && source != INVALID_FILE_ATTRIBUTES) {
+        SetReadOnly(from, source, true);
+        SetReadOnly(to, target, false);
+    }
+    const bool replaced = MoveFileExW(from.c_str(), to.c_str(),
+                                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!replaced && readOnly && source != INVALID_FILE_ATTRIBUTES) {
+        SetReadOnly(to, target, true);
+        SetReadOnly(from, source, false);  // so that the failed save's temporary can go
+    }
+    return replaced;
 }
 
 void SyncFolderOf(const std::filesystem::path&) {
