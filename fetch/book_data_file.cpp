@@ -1,7 +1,6 @@
 #include "fetch/book_data_file.h"
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -11,6 +10,7 @@
 #include "library/text.h"
 #include "platform/atomic_file.h"
 #include "platform/file_stamp.h"
+#include "platform/shared_input_file.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ void CreateBookFolder(const std::u16string& id) {
 bool BookDataFileExists(const std::u16string& id) {
     if (!IsSafeBookId(id)) return false;
     const std::filesystem::path path = PathFromText(BookDataFilePath(id));
-    std::ifstream in(path, std::ios::binary);
+    SharedInputFile in(path);
     return static_cast<bool>(in) || IsFolder(path);
 }
 
@@ -148,7 +148,7 @@ std::optional<DataFileBytes> ReadBookDataBytes(const std::u16string& id) {
     file.stamp = BookDataFileStamp(id);
     // One open serves both the test of whether the book was fetched and the reading.
     const std::filesystem::path path = PathFromText(BookDataFilePath(id));
-    std::ifstream in(path, std::ios::binary);
+    SharedInputFile in(path);
     // A folder of that name (which Linux opens and Windows does not) counts as a fetched book
     // with nothing to take from it; a read error ends the reading the same way.
     if (!in) return IsFolder(path) ? std::optional<DataFileBytes>(file) : std::nullopt;

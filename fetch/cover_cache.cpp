@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <unordered_map>
@@ -12,6 +11,7 @@
 #include "library/paths.h"
 #include "library/text.h"
 #include "platform/image_library.h"
+#include "platform/shared_input_file.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ namespace {
 DecodedCovers CoverCache;
 
 bool CanOpenForReading(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    SharedInputFile in(path);
     return static_cast<bool>(in);
 }
 

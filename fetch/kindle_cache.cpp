@@ -1,7 +1,6 @@
 #include "fetch/kindle_cache.h"
 
 #include <algorithm>
-#include <fstream>
 #include <new>
 #include <optional>
 #include <string>
@@ -12,6 +11,7 @@
 #include "library/text.h"
 #include "platform/catalogue_xml.h"
 #include "platform/file_stamp.h"
+#include "platform/shared_input_file.h"
 
 namespace fs = std::filesystem;
 
@@ -31,7 +31,7 @@ CatalogueStamp StampOf(const fs::path& file) {
 std::optional<std::string> ReadAtMost(const fs::path& file, std::size_t expected,
                                       std::size_t limit) {
     try {
-        std::ifstream in(file, std::ios::binary);
+        SharedInputFile in(file);
         if (!in) return std::nullopt;
         std::string bytes(expected, '\0');
         in.read(bytes.data(), static_cast<std::streamsize>(expected));

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <fstream>
 #include <unordered_set>
 
 #include "fetch/book_data_file.h"
 #include "platform/atomic_file.h"
 #include "platform/image_library.h"
+#include "platform/shared_input_file.h"
 
 // The file, all numbers little-endian, every text as a 32-bit count of UTF-16 units followed
 // by the units:
@@ -44,7 +44,8 @@ public:
 
 private:
     void Little(std::uint64_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) out_.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+        for (int i = 0; i < bytes; ++i)
+            out_.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
     }
     std::string out_;
 };
@@ -218,8 +219,9 @@ std::optional<StartIndex> ParseStartIndex(std::string_view bytes,
 
 std::optional<StartIndex> ReadStartIndex(const std::filesystem::path& path,
                                          const std::u16string& programFolder) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    SharedInputFile in(path);
     if (!in) return std::nullopt;
+    in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     if (size <= 0) return std::nullopt;
     std::string bytes(static_cast<std::size_t>(size), '\0');

@@ -1,8 +1,7 @@
 #include "library/key_value_lines.h"
 
-#include <fstream>
-
 #include "library/text.h"
+#include "platform/shared_input_file.h"
 
 namespace {
 
@@ -16,7 +15,7 @@ std::u16string_view TrimmedBlanks(std::u16string_view text) {
 }
 
 // The whole file as bytes; false when a read error broke the reading off.
-bool ReadAllBytes(std::ifstream& file, std::string& bytes) {
+bool ReadAllBytes(std::istream& file, std::string& bytes) {
     constexpr std::size_t kChunk = 1 << 20;
     for (;;) {
         const std::size_t at = bytes.size();
@@ -33,7 +32,7 @@ bool ReadAllBytes(std::ifstream& file, std::string& bytes) {
 
 bool ReadUnitsFile(const std::filesystem::path& path, std::u16string& units) {
     units.clear();
-    std::ifstream file(path, std::ios::binary);
+    SharedInputFile file(path);
     if (!file) return false;
     std::string bytes;
     const bool complete = ReadAllBytes(file, bytes);

@@ -1,8 +1,8 @@
 // Conversions between the program's UTF-16 text, UTF-8 bytes and file system paths.
-#include <fstream>
 #include <system_error>
 
 #include "library/text.h"
+#include "platform/shared_input_file.h"
 
 namespace {
 
@@ -144,7 +144,7 @@ std::string WideToAnsi(const std::u16string& text) {
 
 bool ReadFileUtf8(const std::filesystem::path& path, std::u16string& text) {
     text.clear();
-    std::ifstream file(path, std::ios::binary);
+    SharedInputFile file(path);
     if (!file) return false;
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);

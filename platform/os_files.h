@@ -44,7 +44,13 @@ bool ReadLink(const std::filesystem::path& path, std::filesystem::path& target);
 // The running process's ID.
 unsigned long ProcessId();
 
-// Opens a file for reading by its UTF-8 name: a C stream ("rb") or a C library descriptor.
+// Opens the file at path for reading as a C library descriptor (-1 on failure). While it is
+// open, others may delete, rename or replace the file (on Windows it is opened sharing reads,
+// writes and deletion): a reader never holds up a save or the restart's removal.
+int OpenSharedForReading(const std::filesystem::path& path);
+
+// Opens a file for reading by its UTF-8 name, as OpenSharedForReading does: a C stream ("rb")
+// or a C library descriptor.
 std::FILE* OpenStreamForReading(const char* utf8Path);
 int OpenDescriptorForReading(const char* utf8Path);
 void CloseDescriptor(int descriptor);

@@ -104,11 +104,13 @@ bool ReadLink(const std::filesystem::path& path, std::filesystem::path& target) 
 
 unsigned long ProcessId() { return static_cast<unsigned long>(::getpid()); }
 
+int OpenSharedForReading(const std::filesystem::path& path) {
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
 std::FILE* OpenStreamForReading(const char* utf8Path) { return std::fopen(utf8Path, "rbe"); }
 
-int OpenDescriptorForReading(const char* utf8Path) {
-    return ::open(utf8Path, O_RDONLY | O_CLOEXEC);
-}
+int OpenDescriptorForReading(const char* utf8Path) { return OpenSharedForReading(utf8Path); }
 
 void CloseDescriptor(int descriptor) { ::close(descriptor); }
 

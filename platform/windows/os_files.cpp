@@ -5,6 +5,10 @@
 #include <windows.h>
 #include <winioctl.h>
 
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
 #include "platform/reparse_tag.h"
 #include "wide_text.h"
 
@@ -79,6 +83,36 @@ void SetReadOnly(const std::filesystem::path& path, DWORD attributes, bool readO
     SetFileAttributesW(path.c_str(), attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes);
 }
 
+// The rename with POSIX semantics (Windows 10 and later, on NTFS): it replaces a file that a
+// reader holds open (sharing deletion), which the plain rename refuses. The file's bytes are
+// on the disk already; the rename itself is not written through.
+bool ReplaceOpenFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+    struct RenameInformation {
+        DWORD flags;
+        HANDLE rootDirectory;
+        DWORD nameBytes;
+        WCHAR name[1];
+    };
+    // FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS, FileRenameInfoEx.
+    constexpr DWORD kReplaceWithPosixSemantics = 0x1 | 0x2;
+    constexpr auto kRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+    std::error_code error;
+    const std::wstring target = std::filesystem::absolute(to, error).wstring();
+    if (error) return false;
+    std::vector<unsigned char> buffer(sizeof(RenameInformation) + target.size() * sizeof(WCHAR));
+    auto* rename = reinterpret_cast<RenameInformation*>(buffer.data());
+    rename->flags = kReplaceWithPosixSemantics;
+    rename->nameBytes = static_cast<DWORD>(target.size() * sizeof(WCHAR));
+    std::copy(target.begin(), target.end(), rename->name);
+    const HANDLE file = CreateFileW(from.c_str(), DELETE | SYNCHRONIZE, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool renamed = SetFileInformationByHandle(file, kRenameInfoEx, buffer.data(),
+                                                    static_cast<DWORD>(buffer.size())) != 0;
+    CloseHandle(file);
+    return renamed;
+}
+
 }  // namespace
 
 bool ReplaceWith(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -95,7 +129,8 @@ bool ReplaceWith(const std::filesystem::path& from, const std::filesystem::path&
         SetReadOnly(to, target, false);
     }
     const bool replaced = MoveFileExW(from.c_str(), to.c_str(),
-                                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+                                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0 ||
+                          (GetLastError() == ERROR_ACCESS_DENIED && ReplaceOpenFile(from, to));
     if (!replaced && readOnly && source != INVALID_FILE_ATTRIBUTES) {
         SetReadOnly(to, target, true);
         SetReadOnly(from, source, false);  // so that the failed save's temporary can go
@@ -165,12 +200,27 @@ bool ReadLink(const std::filesystem::path& path, std::filesystem::path& target) 
 
 unsigned long ProcessId() { return GetCurrentProcessId(); }
 
+int OpenSharedForReading(const std::filesystem::path& path) {
+    // The C library's own opening shares no deletion; the handle is not inherited.
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return -1;
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+    if (descriptor < 0) CloseHandle(file);
+    return descriptor;
+}
+
 std::FILE* OpenStreamForReading(const char* utf8Path) {
-    return _wfopen(WideFromUtf8(utf8Path).c_str(), L"rbN");
+    const int descriptor = OpenDescriptorForReading(utf8Path);
+    if (descriptor < 0) return nullptr;
+    std::FILE* stream = _fdopen(descriptor, "rb");
+    if (stream == nullptr) _close(descriptor);
+    return stream;
 }
 
 int OpenDescriptorForReading(const char* utf8Path) {
-    return _wopen(WideFromUtf8(utf8Path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    return OpenSharedForReading(std::filesystem::path(WideFromUtf8(utf8Path)));
 }
 
 void CloseDescriptor(int descriptor) { _close(descriptor); }
