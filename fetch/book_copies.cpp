@@ -15,7 +15,9 @@ void CopyBookFields(BookRecord& record, const BookRecord& source, CopiedFields f
     // file read before this change must not land on any of them.
     record.datastamp = source.datastamp;
     if (fields == CopiedFields::FetchedDataAndComment) record.comment = source.comment;
-    record.cover = LoadCover(record.ID, u"", u"");
+    // A book without data has no cover of its own yet; asking the cache would make "none"
+    // its answer for the run.
+    record.cover = source.getted == 1 ? LoadCover(record.ID, u"", u"") : 0;
 }
 
 namespace {

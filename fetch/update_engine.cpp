@@ -334,8 +334,14 @@ void StepLanding::Apply(StepEvent&& event) {
             // Data in memory already came from a command after the step read the file: the
             // command's change is the newer one, and the book has its row.
             if (record->getted == 1) break;
-            *record = std::move(event.record);
-            if (view_.SelectedTab() == 0) view_.InsertBookRow(*record);
+            {
+                const bool hadRow = HasRow(*record);
+                // The catalogue's latest reading, not the one the step was planned with.
+                std::shared_ptr<const CatalogueNote> note = std::move(record->catalogue);
+                *record = std::move(event.record);
+                record->catalogue = std::move(note);
+                view_.ShowLandedBook(*record, hadRow);
+            }
             break;
         case Kind::FetchFailed:
             ++record->fetchfailures;

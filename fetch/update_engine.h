@@ -28,6 +28,16 @@ public:
     virtual void ShowCheckedBook(const BookRecord& record) {
         if (SelectedTab() == 0) ShowChangedBook(record);
     }
+    // The record took the data of its data file or of the store. hadRow: the book had a row
+    // before (shown from the reading app's catalogue), which now shows the data in its place.
+    virtual void ShowLandedBook(const BookRecord& record, bool hadRow) {
+        if (SelectedTab() != 0) return;
+        if (hadRow) {
+            ShowChangedBook(record);
+        } else {
+            InsertBookRow(record);
+        }
+    }
     // Hides the splash window when it is shown.
     virtual void HideSplash() = 0;
 };

@@ -39,11 +39,11 @@ std::vector<int> RanksByColumn(const BookRecords& list, SortColumn column) {
     };
     switch (column) {
         case SortColumn::Title:
-            return RanksOf<TextKey>(list, [](const BookRecord& r) { return TextKey{&r.title}; });
+            return RanksOf<TextKey>(list, [](const BookRecord& r) { return TextKey{&ShownTitle(r)}; });
         case SortColumn::Number:
             return RanksOf<std::int32_t>(list, [](const BookRecord& r) { return r.number; });
         case SortColumn::Author:
-            return RanksOf<TextKey>(list, [](const BookRecord& r) { return TextKey{&r.author}; });
+            return RanksOf<TextKey>(list, [](const BookRecord& r) { return TextKey{&ShownAuthor(r)}; });
         case SortColumn::DownloadDate:
             return RanksOf<TextKey>(list,
                                     [](const BookRecord& r) { return TextKey{&r.downloaddate}; });

@@ -14,9 +14,16 @@
 CAnimeListCtrl1::CAnimeListCtrl1(QWidget* parent)
     : QTableView(parent),
       model_(new BookListModel(this)),
-      // Drawing only shows covers already in memory or on disk: no download from here.
+      // Drawing only shows covers already in memory or on disk: no download from here. A book
+      // without data never asks the cover cache, whose first answer would stand for the run
+      // and keep out the cover its fetch brings.
       delegate_(new CoverRowDelegate(
-          [](const std::u16string& id) { return LoadCover(id, u"", u""); }, this)) {
+          [this](const RowKeyParts& key) {
+              if (key.flag == kNoDataFlag) return otherCovers_ ? otherCovers_(key.id) : 0;
+              const ImageHandle own = LoadCover(key.id, u"", u"");
+              return own != 0 || !otherCovers_ ? own : otherCovers_(key.id);
+          },
+          this)) {
     setModel(model_);
     setItemDelegate(delegate_);
     setSelectionBehavior(QAbstractItemView::SelectRows);

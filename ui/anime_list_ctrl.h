@@ -24,6 +24,10 @@ public:
     BookListModel& Rows() { return *model_; }
     const BookListModel& Rows() const { return *model_; }
     void SetNewBadge(ImageHandle badge);
+    // Where the covers of books without a cover of their own come from (the reading app's).
+    void SetOtherCovers(std::function<ImageHandle(const std::u16string& id)> covers) {
+        otherCovers_ = std::move(covers);
+    }
 
     // Index of the topmost visible row (0 for an empty list).
     int TopIndex();
@@ -57,6 +61,7 @@ protected:
 
 private:
     std::function<QStringList()> emptyNotice_;
+    std::function<ImageHandle(const std::u16string& id)> otherCovers_;
     BookListModel* model_;
     CoverRowDelegate* delegate_;
     QTimer coverFollowUp_;  // repaints for the covers a paint left undrawn ...

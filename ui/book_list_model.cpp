@@ -20,8 +20,8 @@ QString Q(const std::u16string& text) { return QString::fromStdU16String(text); 
 BookListModel::BookListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 BookListModel::Row BookListModel::RowOf(const BookRecord& record) {
-    return {Q(RowKey(record)),      Q(record.title),   Q(IntToText(record.number)),
-            Q(record.author),       Q(record.downloaddate), Q(record.comment),
+    return {Q(RowKey(record)),      Q(ShownTitle(record)),  Q(IntToText(record.number)),
+            Q(ShownAuthor(record)), Q(record.downloaddate), Q(record.comment),
             SearchTextOf(record)};
 }
 
@@ -40,8 +40,8 @@ BookListModel::PackedRow BookListModel::Pack(const Row& row) {
 BookListModel::PackedRow BookListModel::PackRecord(const BookRecord& record) {
     const std::u16string key = RowKey(record);
     const std::u16string volume = IntToText(record.number);
-    const std::u16string* const shown[kColumnCount] = {&key,           &record.title,
-                                                       &volume,        &record.author,
+    const std::u16string* const shown[kColumnCount] = {&key,           &ShownTitle(record),
+                                                       &volume,        &ShownAuthor(record),
                                                        &record.downloaddate, &record.comment};
     qsizetype length = SearchTextLength(record);
     for (const std::u16string* text : shown) length += static_cast<qsizetype>(text->size());
@@ -114,7 +114,7 @@ void BookListModel::Reset(std::vector<Row> rows) {
 void BookListModel::ResetFromRecords(const BookRecords& records) {
     std::deque<PackedRow> packed;
     for (const BookRecord& record : records)
-        if (record.getted != 0) packed.push_back(PackRecord(record));
+        if (HasRow(record)) packed.push_back(PackRecord(record));
     Replace(std::move(packed));
 }
 

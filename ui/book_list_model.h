@@ -31,7 +31,7 @@ public:
     void ReplaceRow(int row, Row texts);
     // Replaces every row; rows are given top first.
     void Reset(std::vector<Row> rows);
-    // Replaces every row with the rows of the records that have data (getted not 0), in list
+    // Replaces every row with the rows of the records that have one (see HasRow), in list
     // order, their texts made straight from the records.
     void ResetFromRecords(const BookRecords& records);
     void Clear();

@@ -116,7 +116,7 @@ QString CoverRowDelegate::Elided(const QPainter& painter, const QString& text, i
 void CoverRowDelegate::PaintCover(QPainter& painter, const QRect& rowCell, const QRect& clip,
                                   const QModelIndex& keyIndex) const {
     const RowKeyParts key = SplitRowKey(keyIndex.data(Qt::DisplayRole).toString().toStdU16String());
-    const ImageHandle cover = covers_ ? covers_(key.id) : 0;
+    const ImageHandle cover = covers_ ? covers_(key) : 0;
     if (cover == 0) return;
     const ImageInfo info = GetImageInfo(cover);
     const QSize size = CoverDrawSize(info.width, info.height);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/image_handle.h"
+#include "ui/row_key.h"
 
 // Drawn size of a w x h cover in the 60 x 60 box, the long side 60 (integer division);
 // an empty size for an image without pixels.
@@ -22,7 +23,7 @@ QSize CoverDrawSize(int width, int height);
 class CoverRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    using CoverSource = std::function<ImageHandle(const std::u16string& id)>;
+    using CoverSource = std::function<ImageHandle(const RowKeyParts& key)>;
 
     CoverRowDelegate(CoverSource covers, QObject* parent = nullptr);
 

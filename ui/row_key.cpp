@@ -7,7 +7,7 @@
 
 std::u16string RowKey(const BookRecord& record) {
     std::u16string key = IntToText(static_cast<std::int32_t>(record.cover));
-    key += record.isnew == 1 ? u":1:" : u":0:";
+    key += record.getted == 0 ? u":c:" : record.isnew == 1 ? u":1:" : u":0:";
     key += record.ID;
     return key;
 }

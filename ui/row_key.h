@@ -4,14 +4,17 @@
 
 #include "library/book_record.h"
 
-// The text of a row's first column: cover handle, ":1:" or ":0:" (new badge) and the ID.
+// The text of a row's first column: cover handle, ":1:" or ":0:" (new badge) and the ID;
+// ":c:" for a book shown from the reading app's catalogue before any data of its own.
 std::u16string RowKey(const BookRecord& record);
 
 // What a row key holds for drawing and lookup.
 struct RowKeyParts {
-    std::u16string flag;  // "1" draws the new badge
+    std::u16string flag;  // "1" draws the new badge, "c" marks a book without data
     std::u16string id;
 };
+
+inline constexpr char16_t kNoDataFlag[] = u"c";
 
 // The ID of a row key: its third field, or the whole text when it has fewer than three.
 std::u16string BookIdOfKey(const std::u16string& key);

@@ -94,6 +94,15 @@ void AppendJoinedFields(QString& joined, const BookRecord& record) {
     Append(joined, record.author);
     joined += QChar(kFieldSeparator);
     Append(joined, record.comment);
+    // What the reading app's catalogue says, readings included, also once the store's data
+    // have landed: a title written in kanji is found by its reading.
+    if (const CatalogueNote* note = record.catalogue.get()) {
+        for (const std::u16string* piece :
+             {&note->title, &note->titleReading, &note->author, &note->authorReading}) {
+            joined += QChar(kFieldSeparator);
+            Append(joined, *piece);
+        }
+    }
 }
 
 }  // namespace
@@ -104,8 +113,12 @@ QString FoldForSearch(const QString& text) {
 }
 
 qsizetype SearchTextLength(const BookRecord& record) {
-    return static_cast<qsizetype>(record.title.size() + record.headline.size() +
-                                  record.author.size() + record.comment.size() + 3);
+    qsizetype length = static_cast<qsizetype>(record.title.size() + record.headline.size() +
+                                              record.author.size() + record.comment.size() + 3);
+    if (const CatalogueNote* note = record.catalogue.get())
+        length += static_cast<qsizetype>(note->title.size() + note->titleReading.size() +
+                                         note->author.size() + note->authorReading.size() + 4);
+    return length;
 }
 
 void AppendSearchText(QString& text, const BookRecord& record) {

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "fetch/catalogue_notes.h"
+
+// Keeps the reading app's catalogue of a cache folder read: at once, and again whenever the
+// file changes (the reading app rewrites it when it syncs). A reading that is not whole (a
+// file half written, or broken) lands nothing: the last whole one stays.
+class CatalogueWatch {
+public:
+    using Landing = std::function<void(CatalogueNotes&& notes)>;
+    virtual ~CatalogueWatch() = default;
+    // Watches cacheFolder from now on (an empty path: no catalogue, which lands as no notes).
+    // Readings land through land on the window's thread; a reading of a folder watched before
+    // never lands after this.
+    virtual void Watch(const std::filesystem::path& cacheFolder, Landing land) = 0;
+};
+
+// The notes of the catalogue in cacheFolder when it could be read whole; nothing when it is
+// missing, half written or broken. Any thread.
+std::optional<CatalogueNotes> ReadCatalogueNotes(const std::filesystem::path& cacheFolder);
+
+// Reads on a thread of its own, looking at the file every few seconds (one file status each).
+class ThreadedCatalogueWatch : public QObject, public CatalogueWatch {
+public:
+    explicit ThreadedCatalogueWatch(QObject* parent = nullptr);
+    ~ThreadedCatalogueWatch() override;
+    void Watch(const std::filesystem::path& cacheFolder, Landing land) override;
+
+private:
+    struct Shared;
+    void Deliver(unsigned long long generation, CatalogueNotes&& notes);
+    std::shared_ptr<Shared> shared_;
+    Landing land_;
+    unsigned long long generation_ = 0;
+};
+
+// Reads inside Watch and Look, on the calling thread: for tests. A folder given here is
+// watched whatever folder the window asks for.
+class InlineCatalogueWatch : public CatalogueWatch {
+public:
+    explicit InlineCatalogueWatch(std::filesystem::path folder = {}) : fixed_(std::move(folder)) {}
+    void Watch(const std::filesystem::path& cacheFolder, Landing land) override;
+    // Reads the folder watched again and lands what it gives.
+    void Look();
+
+private:
+    std::filesystem::path fixed_;
+    std::filesystem::path folder_;
+    Landing land_;
+};
