@@ -26,9 +26,7 @@ bool ShowsTheSame(const BookRecord& record, const CatalogueNote* before) {
 
 }  // namespace
 
-CatalogueNotes NotesOfCatalogue(
-    const KindleCatalogue& catalogue,
-    const std::function<std::filesystem::path(const BookId& id)>& coverFileOf) {
+CatalogueNotes NotesOfCatalogue(const KindleCatalogue& catalogue) {
     CatalogueNotes notes;
     notes.reserve(catalogue.books.size());
     for (const CatalogueBook& book : catalogue.books) {
@@ -37,10 +35,7 @@ CatalogueNotes NotesOfCatalogue(
         note->titleReading = book.titleReading;
         note->author = Joined(book.authors);
         note->authorReading = Joined(book.authorReadings);
-        if (coverFileOf) {
-            const std::filesystem::path cover = coverFileOf(book.ID);
-            if (!cover.empty()) note->coverFile = TextFromPath(cover);
-        }
+        if (!book.coverFile.empty()) note->coverFile = TextFromPath(book.coverFile);
         notes.insert_or_assign(book.ID.Text(), std::move(note));
     }
     return notes;

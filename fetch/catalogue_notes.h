@@ -1,7 +1,5 @@
 #pragma once
 
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -16,11 +14,8 @@ using CatalogueNotes = std::unordered_map<std::u16string, std::shared_ptr<const 
 // Separates the authors (and their readings) in a note's one author text.
 inline constexpr char16_t kCatalogueAuthorSeparator[] = u"、";
 
-// The notes of a catalogue's books; coverFileOf gives the reading app's cover file of an ID
-// (an empty path for none).
-CatalogueNotes NotesOfCatalogue(
-    const KindleCatalogue& catalogue,
-    const std::function<std::filesystem::path(const BookId& id)>& coverFileOf);
+// The notes of a catalogue's books, each with its cover file.
+CatalogueNotes NotesOfCatalogue(const KindleCatalogue& catalogue);
 
 // How the rows of a list change when its records take new notes.
 struct NoteChanges {

@@ -2,47 +2,26 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <system_error>
 
-#include "platform/catalogue_xml.h"
+#include "fetch/kindle_cache.h"
 #include "ui/worker_threads.h"
 
 namespace {
 
 constexpr auto kLookInterval = std::chrono::seconds(5);
-const char kCatalogueFileName[] = "KindleSyncMetadataCache.xml";
-
-// The catalogue file's version: its size and time of change; unknown when it is not there.
-DataFileStamp VersionOf(const std::filesystem::path& file) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error) return {};
-    const auto time = std::filesystem::last_write_time(file, error);
-    if (error) return {};
-    return {static_cast<std::int64_t>(size),
-            static_cast<std::int64_t>(time.time_since_epoch().count())};
-}
 
 }  // namespace
 
-std::optional<CatalogueNotes> ReadCatalogueNotes(const std::filesystem::path& cacheFolder) {
+std::optional<CatalogueNotes> ReadCatalogueNotes(const std::filesystem::path& cacheFolder,
+                                                 CatalogueStamp* stamp) {
     if (cacheFolder.empty()) return std::nullopt;
-    std::ifstream in(cacheFolder / kCatalogueFileName, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes;
-    char buffer[1 << 16];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (bytes.size() > kMaxCatalogueBytes) return std::nullopt;
-    }
-    const KindleCatalogue catalogue = ReadKindleCatalogue(bytes);
-    if (catalogue.outcome != KindleCatalogue::Outcome::Whole) return std::nullopt;
-    return NotesOfCatalogue(catalogue, [&cacheFolder](const BookId& id) {
-        return CatalogueCoverFile(cacheFolder, id);
-    });
+    const KindleCache cache = ReadKindleCache(cacheFolder);
+    if (stamp != nullptr) *stamp = cache.stamp;
+    if (cache.catalogue.outcome != KindleCatalogue::Outcome::Whole) return std::nullopt;
+    return NotesOfCatalogue(cache.catalogue);
 }
 
 struct ThreadedCatalogueWatch::Shared {
@@ -82,24 +61,26 @@ void ThreadedCatalogueWatch::Watch(const std::filesystem::path& cacheFolder, Lan
     const std::shared_ptr<Shared> shared = shared_;
     const auto look = [shared] {
         unsigned long long seen = 0;  // the generation whose folder was read last
-        DataFileStamp tried;
+        CatalogueStamp tried;
         std::unique_lock lock(shared->mutex);
         while (!shared->stop) {
             const std::filesystem::path folder = shared->folder;
             const unsigned long long generation = shared->generation;
             lock.unlock();
-            const DataFileStamp version =
-                folder.empty() ? DataFileStamp() : VersionOf(folder / kCatalogueFileName);
+            const CatalogueStamp version =
+                folder.empty() ? CatalogueStamp() : KindleCatalogueStamp(folder);
             std::optional<CatalogueNotes> notes;
+            // The stamp taken before the reading: a file written meanwhile is read again.
+            CatalogueStamp read = version;
             if (generation != seen) {
                 // A folder newly watched lands what it holds, no catalogue included.
-                notes = ReadCatalogueNotes(folder);
+                notes = ReadCatalogueNotes(folder, &read);
                 if (!notes) notes.emplace();
             } else if (version.Known() && version != tried) {
-                notes = ReadCatalogueNotes(folder);
+                notes = ReadCatalogueNotes(folder, &read);
             }
             seen = generation;
-            tried = version;
+            tried = read;
             lock.lock();
             if (notes && shared->watch != nullptr && generation == shared->generation) {
                 ThreadedCatalogueWatch* const watch = shared->watch;

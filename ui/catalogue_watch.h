@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "fetch/catalogue_notes.h"
+#include "fetch/kindle_cache.h"
 
 // Keeps the reading app's catalogue of a cache folder read: at once, and again whenever the
 // file changes (the reading app rewrites it when it syncs). A reading that is not whole (a
@@ -22,8 +23,10 @@ public:
 };
 
 // The notes of the catalogue in cacheFolder when it could be read whole; nothing when it is
-// missing, half written or broken. Any thread.
-std::optional<CatalogueNotes> ReadCatalogueNotes(const std::filesystem::path& cacheFolder);
+// missing, half written or broken. stamp, when given, takes the version of the file read.
+// Any thread.
+std::optional<CatalogueNotes> ReadCatalogueNotes(const std::filesystem::path& cacheFolder,
+                                                 CatalogueStamp* stamp = nullptr);
 
 // Reads on a thread of its own, looking at the file every few seconds (one file status each).
 class ThreadedCatalogueWatch : public QObject, public CatalogueWatch {

@@ -1,5 +1,6 @@
 #pragma once
 
+class CatalogueWatch;
 class Prompter;
 class QDialog;
 class ShellActions;
@@ -34,4 +35,5 @@ struct DialogSeams {
     SplashView* splash = nullptr;
     StepRunner* steps = nullptr;
     ModalRunner* modals = nullptr;
+    CatalogueWatch* catalogue = nullptr;  // the reading app's catalogue, read on a thread
 };

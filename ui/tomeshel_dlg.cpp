@@ -25,6 +25,8 @@
 #include "platform/qt/qt_timer_service.h"
 #include "scan/content_folder_choice.h"
 #include "ui/anime_list_ctrl.h"
+#include "ui/catalogue_covers.h"
+#include "ui/catalogue_watch.h"
 #include "ui/shelf_tab_control.h"
 #include "ui/threaded_step_runner.h"
 #include "ui/worker_threads.h"
@@ -81,6 +83,8 @@ CtomeshelDlg::CtomeshelDlg(const DialogSeams& seams, QWidget* parent)
       splash_(nullptr),
       steps_(OrOwn<StepRunner, ThreadedStepRunner>(seams.steps, ownSteps_)),
       modals_(OrOwn<ModalRunner, ExecModalRunner>(seams.modals, ownModals_)),
+      catalogue_(OrOwn<CatalogueWatch, ThreadedCatalogueWatch>(seams.catalogue, ownCatalogue_)),
+      catalogueCovers_(std::make_unique<CatalogueCovers>()),
       placement_(*this) {
     state_.UpdateWork = this;
     InitUiResources();
@@ -98,6 +102,7 @@ CtomeshelDlg::CtomeshelDlg(const DialogSeams& seams, QWidget* parent)
 CtomeshelDlg::~CtomeshelDlg() {
     // A step in flight must never land on a window that is gone.
     steps_->Drop(kShutdownWaitLimit);
+    ownCatalogue_.reset();
     timers_->SetHandler(nullptr);
     if (!shutDown_) FreeImage(state_.NewBadge);
 }
@@ -128,6 +133,7 @@ void CtomeshelDlg::BuildControls() {
     tabControl_->setObjectName(QStringLiteral("shelfTabControl"));
     list_ = new CAnimeListCtrl1(client_);
     list_->setObjectName(QStringLiteral("bookList"));
+    list_->SetOtherCovers([this](const std::u16string& id) { return CatalogueCoverOf(id); });
     list_->installEventFilter(this);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_, &QWidget::customContextMenuRequested, this,
@@ -310,6 +316,8 @@ void CtomeshelDlg::Shutdown() {
     timers_->KillTimer(kUpdateTimer);
     timers_->KillTimer(kScrollTimer);
     timers_->KillTimer(kStatusTimer);
+    timers_->KillTimer(kCatalogueTimer);
+    ownCatalogue_.reset();  // no more readings
     // A context menu open over the window would keep the program running behind it.
     CloseOpenPopups();
     // The window goes at once and the saves follow; the place it had is kept for them.
@@ -328,4 +336,5 @@ void CtomeshelDlg::Shutdown() {
     FreeImage(state_.NewBadge);
     state_.NewBadge = 0;
     ReleaseCoverCache();
+    catalogueCovers_.reset();
 }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "fetch/book_id.h"
+#include "fetch/catalogue_notes.h"
 #include "fetch/update_engine.h"
 #include "library/shelf_data_file.h"
 #include "ui/context_menu.h"
@@ -20,6 +22,8 @@
 #include "ui/widget_placement.h"
 
 class CAnimeListCtrl1;
+class CatalogueCovers;
+class CatalogueWatch;
 class QMenu;
 class QModelIndex;
 class ElidedLabel;
@@ -97,6 +101,9 @@ public:
     void RestartFromScratch();
     void EditSettings();
     void EditBookData();
+    void KeepCommentOfBookWithoutData(int row, BookRecord& record, const std::u16string& comment);
+    // Keeps the comment of a book without data for its fetch; false when it could not.
+    bool KeepCommentForFetch(const BookRecord& record);
 
     // The search field and the update's status text, right of ▼.
     void RefreshUpdateStatus();
@@ -193,6 +200,21 @@ private:
     // written are kept for the books' next fetch (not for the books whose data files stayed).
     void KeepUnsavedComments(const std::vector<BookId>& stayed);
 
+    // The reading app's catalogue: watched from the content folder's cache folder, its notes
+    // given to every record and shown; held while a command works.
+    void WatchCatalogue();
+    void OnCatalogueNotes(CatalogueNotes&& notes);
+    void LandCatalogueNotes(CatalogueNotes&& notes);
+    void AttachCatalogueNotesToLists();
+    void ShowNoteChanges(const NoteChanges& changes, const BookRecords& list, bool allTab);
+    ImageHandle CatalogueCoverOf(const std::u16string& id);
+    // UpdateView: a book's data landed; a row it had shows them once the part has landed.
+    void ShowLandedBook(const BookRecord& record, bool hadRow) override;
+    void BeginLandingBooks();
+    void FinishLandingBooks();
+    // Reads the data files of books shown from the catalogue that the update has not read yet.
+    void LoadStoredBooksBeforeCommand(const std::vector<std::u16string>& ids);
+
     DialogState state_;
     std::unique_ptr<TimerService> ownTimers_;
     std::unique_ptr<Prompter> ownPrompter_;
@@ -239,6 +261,19 @@ private:
     // The shelves' records by book ID, the same way (no shelf book comes or goes meanwhile).
     std::optional<std::unordered_multimap<std::u16string, BookRecord*>> shelfCopiesById_;
     ModalRunner* modals_;
+
+    std::unique_ptr<CatalogueWatch> ownCatalogue_;
+    CatalogueWatch* catalogue_;
+    bool catalogueWatched_ = false;
+    std::filesystem::path watchedCacheFolder_;
+    CatalogueNotes catalogueNotes_;
+    std::optional<CatalogueNotes> heldNotes_;  // landed while a command worked
+    std::unique_ptr<CatalogueCovers> catalogueCovers_;
+    // While a step's part lands: the All tab's rows to show its data, and (when some shelf
+    // holds a book without data) the books that took data, by ID.
+    std::vector<const BookRecord*> landedWithRow_;
+    std::unordered_map<std::u16string, const BookRecord*> landedBooks_;
+    bool shelfCopiesWithoutData_ = false;
 
     WidgetPlacement placement_;
     MainMenu menu_;

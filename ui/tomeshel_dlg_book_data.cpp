@@ -40,6 +40,7 @@ void CtomeshelDlg::ShowCheckedBook(const BookRecord& record) {
 }
 
 void CtomeshelDlg::FreshenBeforeCommand(const std::vector<std::u16string>& ids) {
+    LoadStoredBooksBeforeCommand(ids);
     // Once the check has landed, every record was read from the file it shows.
     if (!dataCheckPending_) return;
     rowsById_.reset();
@@ -66,7 +67,12 @@ const BookRecord* CtomeshelDlg::RecordToSave(const std::u16string& id) const {
     if (record != nullptr && record->getted == 1) return record;
     for (const ShelfRecord& shelf : state_.ShelfList)
         if (const BookRecord* copy = FindBook(shelf.books, id)) return copy;
-    return nullptr;
+    return record;  // a book without data, whose comment waits for its fetch
+}
+
+bool CtomeshelDlg::KeepCommentForFetch(const BookRecord& record) {
+    const std::optional<BookId> id = BookId::From(record.ID);
+    return id && KeepComment(*id, record.comment);
 }
 
 bool CtomeshelDlg::SaveUnsavedBookData(bool tellUser) {
@@ -74,12 +80,14 @@ bool CtomeshelDlg::SaveUnsavedBookData(bool tellUser) {
     int named = 0;
     for (auto id = state_.UnsavedBookData.begin(); id != state_.UnsavedBookData.end();) {
         const BookRecord* record = RecordToSave(*id);
-        if (record == nullptr || WriteBookDataFile(*record)) {
+        const bool saved = record == nullptr || (record->getted == 1 ? WriteBookDataFile(*record)
+                                                                      : KeepCommentForFetch(*record));
+        if (saved) {
             id = state_.UnsavedBookData.erase(id);
             continue;
         }
         if (named++ < kTitlesNamed)
-            titles += u"\r\n" + (record->title.empty() ? *id : record->title);
+            titles += u"\r\n" + (ShownTitle(*record).empty() ? *id : ShownTitle(*record));
         ++id;
     }
     if (state_.UnsavedBookData.empty()) return true;

@@ -67,6 +67,8 @@ void CtomeshelDlg::RefetchBook() {
     const std::optional<BookId> id = BookId::From(record->ID);
     if (!id) return;
     FreshenBeforeCommand({record->ID});  // the comment written with the page is the file's
+    // A book shown from the catalogue has no folder for its page and data file yet.
+    if (record->getted == 0) CreateBookFolder(record->ID);
 
     // The window paints and runs its timers while the store answers; keys and clicks are
     // ignored, and the update lands nothing, so the record and its row stay as they are
@@ -114,6 +116,20 @@ void CtomeshelDlg::EditSettings() {
     RestartFromScratch();
 }
 
+void CtomeshelDlg::KeepCommentOfBookWithoutData(int row, BookRecord& record,
+                                               const std::u16string& comment) {
+    // Only the comment changed on a book the store has not described yet: the book stays to
+    // be fetched, and its data file takes the comment when the fetch writes it.
+    record.comment = comment;
+    const bool kept = KeepCommentForFetch(record);
+    list_->Rows().ReplaceRow(row, BookListModel::RowOf(record));
+    if (CopyToOtherRecords(state_.BookList, state_.ShelfList, SelectedTab(), record,
+                           CopiedFields::FetchedDataAndComment) ||
+        SelectedTab() != 0)
+        SaveShelvesAfterChange();
+    NoteBookDataWritten(record.ID, kept);
+}
+
 void CtomeshelDlg::EditBookData() {
     const UpdatePause pause(state_, *timers_);
     int row = -1;
@@ -123,12 +139,26 @@ void CtomeshelDlg::EditBookData() {
 
     CDirectInputDlg dialog(*shell_, *prompter_, this);
     dialog.m_bookId = record->ID;
-    dialog.m_title = record->title;
+    dialog.m_title = ShownTitle(*record);
     dialog.m_volume = record->number;
-    dialog.m_author = record->author;
+    dialog.m_author = ShownAuthor(*record);
     dialog.m_comment = record->comment;
     dialog.m_coverPath = CoverFilePath(record->ID);
+    // Until the store's cover is there, the dialog shows the reading app's, as the row does.
+    if (record->catalogue && !record->catalogue->coverFile.empty() && !CoverFileExists(record->ID))
+        dialog.m_coverPath = record->catalogue->coverFile;
     if (modals_->Run(dialog) != QDialog::Accepted) return;
+    if (record->getted == 0 && dialog.m_title == ShownTitle(*record) &&
+        dialog.m_volume == record->number && dialog.m_author == ShownAuthor(*record)) {
+        KeepCommentOfBookWithoutData(row, *record, dialog.m_comment);
+        return;
+    }
+    // Data typed for a book shown from the catalogue are the book's own from now on, as a
+    // correction of fetched data is: the book gets its folder and data file.
+    if (record->getted == 0) {
+        CreateBookFolder(record->ID);
+        record->getted = 1;
+    }
 
     record->headline = dialog.m_title;
     record->title = dialog.m_title;

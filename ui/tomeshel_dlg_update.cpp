@@ -78,6 +78,10 @@ void CtomeshelDlg::LandScan(ScanOutcome&& outcome) {
     }
     SetUpdateMenu(true);
     MergeScannedShelves(outcome);
+    // What the catalogue read so far says of the books found; the catalogue itself is looked
+    // at once the scan is in (after the first screen when the index gives one).
+    AttachCatalogueNotesToLists();
+    timers_->SetTimer(kCatalogueTimer, outcome.index ? kIndexedCatalogueDelayMs : kCatalogueDelayMs);
     if (outcome.index) {
         indexSaver_.KnowWritten(outcome.index->Checksum());
         startIndex_ = std::make_shared<const StartIndex>(std::move(*outcome.index));
@@ -118,6 +122,9 @@ void CtomeshelDlg::OnTimer(int id) {
         StartUpdateStep();
     } else if (id != 0 && id == state_.ScrollTimerId) {
         TrackScrollPosition();
+    } else if (id == kCatalogueTimer) {
+        timers_->KillTimer(kCatalogueTimer);
+        WatchCatalogue();
     } else if (id == kStatusTimer) {
         RefreshUpdateStatus();
     }
@@ -159,12 +166,14 @@ void CtomeshelDlg::LandStep(std::vector<StepEvent>&& events, bool ended, std::op
     rowsById_.reset();
     shelfCopiesById_.reset();
     list_->Rows().BeginBatch();
+    BeginLandingBooks();
     if (!landing_) landing_ = std::make_unique<StepLanding>(state_.BookList, *this);
     for (StepEvent& event : events) landing_->Apply(std::move(event));
     if (ended) landing_.reset();
     list_->Rows().EndBatch();
     rowsById_.reset();
     shelfCopiesById_.reset();
+    FinishLandingBooks();
     // A cover downloaded for a row already shown appears without waiting for a repaint.
     list_->viewport()->update();
     // A step cut short by a command, or one that ends after the update was stopped, leaves
@@ -214,6 +223,11 @@ void CtomeshelDlg::Release() {
         ScanOutcome held = std::move(*heldScan_);
         heldScan_.reset();
         LandScan(std::move(held));
+    }
+    if (heldNotes_) {
+        CatalogueNotes notes = std::move(*heldNotes_);
+        heldNotes_.reset();
+        LandCatalogueNotes(std::move(notes));
     }
     if (heldStep_.events.empty() && !heldStep_.ended) return;
     HeldStep held = std::move(heldStep_);

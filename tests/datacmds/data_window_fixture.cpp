@@ -43,6 +43,7 @@ CtomeshelDlg& DataWindowTest::OpenAndLoad() {
     seams.shell = &deletingShell_;
     seams.splash = &splash_;
     seams.steps = &steps_;
+    seams.catalogue = &catalogue_;
     window_ = std::make_unique<CtomeshelDlg>(seams);
     window_->OnInitDialog();
     timers_.Advance(kFirstUpdateDelayMs);

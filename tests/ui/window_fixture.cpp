@@ -94,6 +94,7 @@ CtomeshelDlg& WindowTest::Open() {
     seams.splash = &splash_;
     seams.steps = &steps_;
     seams.modals = &modals_;
+    seams.catalogue = &catalogue_;
     window_ = std::make_unique<CtomeshelDlg>(seams);
     window_->OnInitDialog();
     return *window_;

@@ -15,6 +15,7 @@
 #include "support/manual_timer_service.h"
 #include "support/scripted_modals.h"
 #include "support/scripted_prompter.h"
+#include "ui/catalogue_watch.h"
 #include "ui/dialog_seams.h"
 #include "ui/step_runner.h"
 #include "ui/tomeshel_dlg.h"
@@ -83,6 +84,9 @@ protected:
     // Steps run inside the timer tick, so that a tick of the manual clock lands its step.
     InlineStepRunner steps_;
     ScriptedModals modals_;
+    // The reading app's catalogue, read at once on the test's thread: none unless a test
+    // names a cache folder.
+    InlineCatalogueWatch catalogue_;
     std::unique_ptr<CtomeshelDlg> window_;
 
 private:

@@ -37,6 +37,7 @@ class FakeView : public UpdateView {
 public:
     int tab = 0;
     std::vector<std::u16string> rowsTopFirst;  // IDs as the list shows them, top row first
+    std::vector<std::u16string> changed;       // rows shown anew in place, in order
     int splashHides = 0;
 
     int SelectedTab() const override { return tab; }
@@ -44,7 +45,7 @@ public:
         rowsTopFirst.insert(rowsTopFirst.begin(), record.ID);
     }
     void HideSplash() override { ++splashHides; }
-    void ShowChangedBook(const BookRecord&) override {}
+    void ShowChangedBook(const BookRecord& record) override { changed.push_back(record.ID); }
 };
 
 BookRecord Book(const std::u16string& id) {
@@ -507,7 +508,10 @@ TEST_F(UpdateStepTest, PageAnsweredAsGoneDescribesNothing) {
         const BookRecord& book = books.front();
         EXPECT_EQ(book.getted, 1);
         EXPECT_EQ(book.isnew, gone ? 0 : 1);
-        EXPECT_EQ(view.rowsTopFirst, Ids({id}));
+        // A book the catalogue knows has its row already, which shows the landing in place.
+        const std::vector<std::u16string> none;
+        EXPECT_EQ(view.rowsTopFirst, c.noted ? none : Ids({id}));
+        EXPECT_EQ(view.changed, c.noted ? Ids({id}) : none);
         EXPECT_EQ(view.splashHides, 1);
         EXPECT_EQ(book.catalogue, planned.catalogue);
         EXPECT_EQ(book.downloaddate, planned.downloaddate);
@@ -532,7 +536,7 @@ TEST_F(UpdateStepTest, PageAnsweredAsGoneDescribesNothing) {
 
         EXPECT_FALSE(UpdateStep(books, view));  // nothing left: the page is not asked for again
         EXPECT_EQ(store_.RequestCount() - before, 1);
-        EXPECT_EQ(view.rowsTopFirst, Ids({id}));
+        EXPECT_EQ(view.rowsTopFirst, c.noted ? none : Ids({id}));
         ReleaseCoverCache();
     }
 }

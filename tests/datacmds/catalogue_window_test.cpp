@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <filesystem>
+#include <string>
+
+#include "data_window_fixture.h"
+#include "dialogs/direct_input_dlg.h"
+#include "fetch/kept_comment.h"
+#include "platform/catalogue_xml.h"
+#include "support/file_bytes.h"
+#include "support/jpeg_bytes.h"
+#include "ui/anime_list_ctrl.h"
+#include "ui/book_list_model.h"
+#include "ui/row_key.h"
+#include "ui/search_field.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char16_t kStored[] = u"B000000001";   // fetched in an earlier run
+const char16_t kKnown[] = u"B000000002";    // not fetched, in the catalogue
+const char16_t kUnknown[] = u"B000000003";  // not fetched, not in the catalogue
+const char16_t kPersonal[] = u"B000000004"; // not fetched, a personal document there
+
+std::string Entry(const char* asin, const char* type, const std::string& inner) {
+    return std::string("<meta_data><ASIN>") + asin + "</ASIN>" + inner + "<cde_contenttype>" +
+           type + "</cde_contenttype></meta_data>";
+}
+
+std::string Catalogue(const std::string& title, bool withKnown = true) {
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<response><sync_time>1</sync_time>"
+        "<cache_metadata><version>1</version></cache_metadata><add_update_list>";
+    if (withKnown)
+        xml += Entry("B000000002", "EBOK",
+                     "<title pronunciation=\"カンジノホン\">" + title +
+                         "</title><authors><author pronunciation=\"チョシャコウ\">著者甲</author>"
+                         "<author pronunciation=\"\">著者乙</author></authors>");
+    xml += Entry("B000000004", "PDOC", "<title>私の文書</title>");
+    xml += Entry("B0000000X9", "EBOK", "<title>フォルダにない本</title>");
+    return xml + "</add_update_list></response>";
+}
+
+template <typename W>
+W& Child(QWidget& dialog, const char* name) {
+    W* widget = dialog.findChild<W*>(QString::fromLatin1(name));
+    if (!widget) throw std::runtime_error(name);
+    return *widget;
+}
+
+// Four books in the content folder, one of them fetched before; the reading app's cache folder
+// beside them knows one unfetched book (with its cover, named in upper-case hex), a personal
+// document and a book the folder does not hold.
+class CatalogueWindowTest : public DataWindowTest {
+protected:
+    void SetUp() override {
+        DataWindowTest::SetUp();
+        for (const char16_t* id : {kStored, kKnown, kUnknown, kPersonal}) AddBookFolder(id);
+        BookRecord stored = Book(kStored, u"保存した本");
+        stored.headline = u"保存した本 | 保存した著者 | 本";
+        stored.author = u"保存した著者";
+        StoreBook(stored, QSize(10, 14), Qt::blue);
+        cache_ = fs::path(dir_.path().toStdString()) / "cache";
+        fs::create_directories(cache_ / "covers");
+        WriteCatalogue(Catalogue("漢字の本"));
+        std::string md5 = Md5Hex("B000000002");
+        for (char& c : md5) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        WriteBytes(cache_ / "covers" / (md5 + ".jpg"), JpegBytes(20, 30, Qt::green));
+        catalogue_ = InlineCatalogueWatch(cache_);
+    }
+
+    void WriteCatalogue(const std::string& xml) {
+        WriteBytes(cache_ / "KindleSyncMetadataCache.xml", xml);
+    }
+
+    // Opens the window (its dialogs run for real) and lets the catalogue land, before any
+    // update step.
+    void OpenBeforeAnyStep() {
+        DialogSeams seams;
+        seams.timers = &timers_;
+        seams.prompter = &prompter_;
+        seams.shell = &deletingShell_;
+        seams.splash = &splash_;
+        seams.steps = &steps_;
+        seams.catalogue = &catalogue_;
+        window_ = std::make_unique<CtomeshelDlg>(seams);
+        window_->OnInitDialog();
+        timers_.Advance(1);
+    }
+
+    // Serves a page whose title names no author (the store's data then give none), with the
+    // cover ServeBook serves.
+    void ServeWithoutAuthor(const std::u16string& id, const std::u16string& title) {
+        store_.ServeBody("/dp/" + Utf8(id),
+                         Utf8(u"<html><head><title>" + title +
+                              u"</title></head><body><img alt=\"[表紙]\" src=\"https://" +
+                              store_.Host() + u"/images/I/new-" + id + u".jpg\"></body></html>"),
+                         200);
+    }
+
+    // Runs update steps until every book has its data.
+    void FetchEverything() {
+        timers_.Advance(kFirstUpdateDelayMs);
+        for (int step = 0; step < 6; ++step) timers_.Advance(kUpdateIntervalMs);
+    }
+
+    int RowOf(const std::u16string& id) {
+        const BookListModel& rows = window_->List().Rows();
+        for (int row = 0; row < rows.rowCount(); ++row)
+            if (BookIdOfKey(rows.Text(row, 0).toStdU16String()) == id) return row;
+        return -1;
+    }
+
+    std::vector<std::u16string> RowIds() {
+        std::vector<std::u16string> ids;
+        const BookListModel& rows = window_->List().Rows();
+        for (int row = 0; row < rows.rowCount(); ++row)
+            ids.push_back(BookIdOfKey(rows.Text(row, 0).toStdU16String()));
+        return ids;
+    }
+
+    fs::path cache_;
+};
+
+TEST_F(CatalogueWindowTest, EveryBookTheCatalogueKnowsHasARowBeforeAnyFetch) {
+    OpenBeforeAnyStep();
+
+    // The personal document and the book not in the folder stay out, as does the unknown book.
+    ASSERT_EQ(RowIds(), std::vector<std::u16string>{kKnown});
+    EXPECT_EQ(RowText(0, 1), u"漢字の本");  // UTF-8 under a single-byte declaration
+    EXPECT_EQ(RowText(0, 3), u"著者甲、著者乙");
+    EXPECT_FALSE(RowText(0, 4).empty());  // the folder's download date
+    EXPECT_EQ(SplitRowKey(RowText(0, 0)).flag, kNoDataFlag);
+    EXPECT_EQ(AllRecord(kKnown).getted, 0);
+
+    // Typed in hiragana (or half-width katakana), the reading finds the title written in kanji.
+    for (const char* needle : {"かんじの", "ｶﾝｼﾞﾉﾎﾝ", "ちょしゃこう"}) {
+        SCOPED_TRACE(needle);
+        window_->SearchBox().setText(QString::fromUtf8(needle));
+        EXPECT_EQ(window_->List().Rows().rowCount(), 1);
+    }
+    window_->SearchBox().setText(QStringLiteral("べつのほん"));
+    EXPECT_EQ(window_->List().Rows().rowCount(), 0);
+}
+
+// The store's data land over the catalogue's, field by field; the book's data file is what it
+// would be without a catalogue, and the cover is the store's although the reading app's was
+// drawn first.
+TEST_F(CatalogueWindowTest, TheStoresDataReplaceTheCatalogueAndTheFilesAreAsWithoutIt) {
+    std::string withoutCatalogue;
+    for (const bool withCatalogue : {false, true}) {
+        SCOPED_TRACE(withCatalogue);
+        fs::remove_all(DataFile(kKnown).parent_path());
+        fs::remove(ProgramPath() / "thumb" / "B000000002.jpg");
+        fs::remove(ProgramPath() / "tomeshel.idx");
+        catalogue_ = InlineCatalogueWatch(withCatalogue ? cache_ : fs::path());
+        for (const char16_t* id : {kKnown, kUnknown, kPersonal}) ServeBook(id, u"店の題名", u"店の著者", 2);
+        ServeWithoutAuthor(kKnown, u"店の題名");
+        OpenBeforeAnyStep();
+        (void)window_->List().grab();  // draws the rows shown so far, covers included
+        FetchEverything();
+
+        const BookRecord& known = AllRecord(kKnown);
+        EXPECT_EQ(known.getted, 1);
+        EXPECT_EQ(known.title, u"店の題名");
+        EXPECT_EQ(known.author, u"");
+        EXPECT_NE(known.cover, 0u);
+        const int row = RowOf(kKnown);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(RowText(row, 1), u"店の題名");
+        EXPECT_EQ(RowText(row, 3), withCatalogue ? u"著者甲、著者乙" : u"");
+        const std::string bytes = ReadBytes(DataFile(kKnown));
+        if (withCatalogue) {
+            EXPECT_EQ(bytes, withoutCatalogue);
+        } else {
+            withoutCatalogue = bytes;
+        }
+        window_.reset();
+    }
+    EXPECT_EQ(withoutCatalogue.find("漢字"), std::string::npos);
+}
+
+TEST_F(CatalogueWindowTest, ACommentWaitsForTheFetchAndTypedDataWinOverBoth) {
+    ServeBook(kKnown, u"店の題名", u"店の著者", 2);
+    ServeBook(kUnknown, u"店の題名", u"店の著者", 2);
+    OpenBeforeAnyStep();
+
+    // Only a comment: the book stays to be fetched, and its data file takes the comment.
+    SelectRowOf(kKnown);
+    WhenShown<CDirectInputDlg>([](CDirectInputDlg& dialog) {
+        EXPECT_EQ(Child<QLineEdit>(dialog, "titleEdit").text(), QStringLiteral("漢字の本"));
+        Child<QPlainTextEdit>(dialog, "commentEdit").setPlainText(QStringLiteral("まだ読まない"));
+        Child<QPushButton>(dialog, "okButton").click();
+    });
+    window_->EditBookData();
+    EXPECT_EQ(AllRecord(kKnown).getted, 0);
+    EXPECT_EQ(KeptComment(*BookId::From(kKnown)), u"まだ読まない");
+    EXPECT_FALSE(fs::exists(DataFile(kKnown)));
+    FetchEverything();
+    EXPECT_EQ(AllRecord(kKnown).title, u"店の題名");
+    EXPECT_NE(ReadBytes(DataFile(kKnown)).find("comment = まだ読まない\r\n"), std::string::npos);
+
+    // A title typed for a book shown from the catalogue is the book's own: stored, and the
+    // store is not asked for the book.
+    window_.reset();
+    fs::remove_all(DataFile(kKnown).parent_path());
+    fs::remove(ProgramPath() / "tomeshel.idx");  // else the catalogue comes after the first screen
+    OpenBeforeAnyStep();
+    SelectRowOf(kKnown);
+    WhenShown<CDirectInputDlg>([](CDirectInputDlg& dialog) {
+        Child<QLineEdit>(dialog, "titleEdit").setText(QStringLiteral("自分の題名"));
+        Child<QPushButton>(dialog, "okButton").click();
+    });
+    window_->EditBookData();
+    const std::size_t asked = store_.Requests().size();
+    FetchEverything();
+    EXPECT_EQ(AllRecord(kKnown).title, u"自分の題名");
+    EXPECT_NE(ReadBytes(DataFile(kKnown)).find("title = 自分の題名\r\n"), std::string::npos);
+    for (std::size_t k = asked; k < store_.Requests().size(); ++k)
+        EXPECT_EQ(store_.Requests()[k].find("/dp/B000000002"), std::string::npos);
+}
+
+// A book put on a shelf while it shows the catalogue's data: the shelf file stores none of
+// them, a restart keeps the book on its shelf, and the store's data reach the shelf copy.
+TEST_F(CatalogueWindowTest, AShelfKeepsTheBookAndTakesTheStoresDataLater) {
+    StoreShelves({ShelfRecord{u"棚", {}, 0}});
+    OpenBeforeAnyStep();
+    SelectRowOf(kKnown);
+    window_->MoveToShelf(1);
+    std::string shelfFile = ReadBytes(ProgramPath() / "tomeshel.dat");
+    EXPECT_NE(shelfFile.find(Utf16Le(u"list.ID = B000000002")), std::string::npos);
+    EXPECT_EQ(shelfFile.find(Utf16Le(u"漢字")), std::string::npos);
+
+    window_.reset();
+    ServeBook(kKnown, u"店の題名", u"店の著者", 2);
+    ServeBook(kUnknown, u"店の題名", u"店の著者", 2);
+    OpenBeforeAnyStep();
+    SelectTab(1);
+    ASSERT_EQ(RowIds(), std::vector<std::u16string>{kKnown});
+    EXPECT_EQ(RowText(0, 1), u"漢字の本");
+    FetchEverything();
+    EXPECT_EQ(ShelfRecordOf(1, kKnown).title, u"店の題名");
+    EXPECT_EQ(ShelfRecordOf(1, kKnown).getted, 1);
+    EXPECT_EQ(RowText(0, 1), u"店の題名");
+    window_->close();  // the close saves the shelves
+    shelfFile = ReadBytes(ProgramPath() / "tomeshel.dat");
+    EXPECT_NE(shelfFile.find(Utf16Le(u"list.title = 店の題名")), std::string::npos);
+}
+
+// A book the store no longer sells: its page is answered 404 and describes nothing.
+TEST_F(CatalogueWindowTest, ABookTheStoreDoesNotKnowShowsTheCataloguesData) {
+    ServeBook(kUnknown, u"店の題名", u"店の著者", 2);
+    ServeBook(kPersonal, u"店の題名", u"店の著者", 2);
+    OpenBeforeAnyStep();
+    FetchEverything();
+
+    const BookRecord& known = AllRecord(kKnown);
+    EXPECT_EQ(known.getted, 1);  // counted as fetched: not asked for again this run
+    EXPECT_EQ(known.title, u"");
+    EXPECT_FALSE(fs::exists(DataFile(kKnown)));
+    EXPECT_EQ(RowText(RowOf(kKnown), 1), u"漢字の本");
+}
+
+TEST_F(CatalogueWindowTest, ACatalogueRewrittenWhileRunningIsShownUnlessHalfWritten) {
+    OpenBeforeAnyStep();
+    WriteCatalogue(Catalogue("新しい題名"));
+    catalogue_.Look();
+    EXPECT_EQ(RowText(RowOf(kKnown), 1), u"新しい題名");
+
+    const std::string whole = Catalogue("三つ目の題名");
+    WriteCatalogue(whole.substr(0, whole.size() / 2));
+    catalogue_.Look();
+    EXPECT_EQ(RowText(RowOf(kKnown), 1), u"新しい題名");
+
+    WriteCatalogue(Catalogue("", false));
+    catalogue_.Look();
+    EXPECT_EQ(RowOf(kKnown), -1);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// The main window and the reading app's catalogue: watching it, showing what it says of the
+// books the store has not described yet, and the landing of a book's own data over it.
+#include <unordered_map>
+
+#include "fetch/book_copies.h"
+#include "fetch/book_data_file.h"
+#include "fetch/cover_cache.h"
+#include "library/text.h"
+#include "platform/kindle_cache_folder.h"
+#include "ui/anime_list_ctrl.h"
+#include "ui/book_list_model.h"
+#include "ui/catalogue_covers.h"
+#include "ui/catalogue_watch.h"
+#include "ui/tomeshel_dlg.h"
+
+void CtomeshelDlg::WatchCatalogue() {
+    const std::filesystem::path folder = KindleCacheFolderFor(PathFromText(ContentFolder));
+    if (catalogueWatched_ && folder == watchedCacheFolder_) return;
+    catalogueWatched_ = true;
+    watchedCacheFolder_ = folder;
+    catalogue_->Watch(folder, [this](CatalogueNotes&& notes) { OnCatalogueNotes(std::move(notes)); });
+}
+
+void CtomeshelDlg::OnCatalogueNotes(CatalogueNotes&& notes) {
+    if (shutDown_) return;
+    // A command at work keeps its rows as they are: the reading lands once it is done.
+    if (updateHolds_ > 0) {
+        heldNotes_ = std::move(notes);
+        return;
+    }
+    LandCatalogueNotes(std::move(notes));
+}
+
+void CtomeshelDlg::LandCatalogueNotes(CatalogueNotes&& notes) {
+    catalogueNotes_ = std::move(notes);
+    catalogueCovers_->Take(catalogueNotes_);
+    AttachCatalogueNotesToLists();
+}
+
+void CtomeshelDlg::AttachCatalogueNotesToLists() {
+    const NoteChanges all = AttachCatalogueNotes(state_.BookList, catalogueNotes_);
+    const ShelfRecord* shown = ShelfForTab(state_.ShelfList, SelectedTab());
+    NoteChanges onShownShelf;
+    for (ShelfRecord& shelf : state_.ShelfList) {
+        NoteChanges changes = AttachCatalogueNotes(shelf.books, catalogueNotes_);
+        if (&shelf == shown) onShownShelf = std::move(changes);
+    }
+    if (SelectedTab() == 0) {
+        ShowNoteChanges(all, state_.BookList, true);
+    } else if (shown != nullptr) {
+        ShowNoteChanges(onShownShelf, ShelfForTab(state_.ShelfList, SelectedTab())->books, false);
+    }
+    list_->viewport()->update();  // covers of rows that stayed
+}
+
+void CtomeshelDlg::ShowNoteChanges(const NoteChanges& changes, const BookRecords& list,
+                                   bool allTab) {
+    // A row that goes, or a shelf row that comes (a shelf keeps the user's order), needs
+    // the list made anew; on the All tab new rows go in at the top, as landing books do.
+    if (changes.lostRow || (!allTab && !changes.gainedRow.empty())) {
+        const int top = list_->TopIndex();
+        RefreshList(list);
+        list_->ScrollToTopRow(top);
+        return;
+    }
+    rowsById_.reset();
+    list_->Rows().BeginBatch();
+    for (const BookRecord* record : changes.gainedRow) InsertBookRow(*record);
+    list_->Rows().EndBatch();
+    for (const BookRecord* record : changes.changedRow) ShowChangedBook(*record);
+    rowsById_.reset();
+}
+
+void CtomeshelDlg::ShowLandedBook(const BookRecord& record, bool hadRow) {
+    if (shelfCopiesWithoutData_) landedBooks_.emplace(record.ID, &record);
+    if (SelectedTab() != 0) return;
+    if (hadRow) {
+        // Replaced once the part has landed: the rows are looked up once for all of them.
+        landedWithRow_.push_back(&record);
+    } else {
+        InsertBookRow(record);
+    }
+}
+
+void CtomeshelDlg::BeginLandingBooks() {
+    landedWithRow_.clear();
+    landedBooks_.clear();
+    shelfCopiesWithoutData_ = false;
+    for (const ShelfRecord& shelf : state_.ShelfList)
+        for (const BookRecord& copy : shelf.books)
+            if (copy.getted == 0) shelfCopiesWithoutData_ = true;
+}
+
+void CtomeshelDlg::FinishLandingBooks() {
+    rowsById_.reset();
+    for (const BookRecord* record : landedWithRow_) ShowChangedBook(*record);
+    rowsById_.reset();
+    landedWithRow_.clear();
+    // A book put on a shelf while it showed the catalogue's data: its shelf copies take the
+    // data that landed, and each keeps its own comment (the one typed there went to the
+    // book's data file with its fetch). The shelf file takes them with the next
+    // change or at the close; until then it holds the copies as they were put on the shelf,
+    // which a later run fills in the same way.
+    const ShelfRecord* shown = ShelfForTab(state_.ShelfList, SelectedTab());
+    for (ShelfRecord& shelf : state_.ShelfList) {
+        for (BookRecord& copy : shelf.books) {
+            if (copy.getted != 0) continue;
+            const auto landed = landedBooks_.find(copy.ID);
+            if (landed == landedBooks_.end()) continue;
+            CopyBookFields(copy, *landed->second, CopiedFields::FetchedData);
+            if (&shelf == shown) ShowChangedBook(copy);
+        }
+    }
+    rowsById_.reset();
+    landedBooks_.clear();
+}
+
+ImageHandle CtomeshelDlg::CatalogueCoverOf(const std::u16string& id) {
+    return catalogueCovers_ ? catalogueCovers_->CoverOf(id) : 0;
+}
+
+void CtomeshelDlg::LoadStoredBooksBeforeCommand(const std::vector<std::u16string>& ids) {
+    // A book shown from the catalogue whose data file the update has not read yet: the
+    // command works on what the file holds, as it would once the update had read it.
+    rowsById_.reset();
+    shelfCopiesById_.reset();
+    for (const std::u16string& id : ids) {
+        BookRecord* record = FindBook(state_.BookList, id);
+        if (record == nullptr || record->getted != 0) continue;
+        if (!ReadBookDataFileIfPresent(*record)) continue;
+        record->cover = LoadCover(record->ID, u"", u"");
+        record->getted = 1;
+        record->stored = 1;
+        ShowCheckedBook(*record);
+    }
+    rowsById_.reset();
+    shelfCopiesById_.reset();
+}
