@@ -45,8 +45,7 @@ NoteChanges AttachCatalogueNotes(BookRecords& books, const CatalogueNotes& notes
     NoteChanges changes;
     for (BookRecord& record : books) {
         const auto found = notes.find(record.ID);
-        std::shared_ptr<const CatalogueNote> note =
-            found == notes.end() ? nullptr : found->second;
+        std::shared_ptr<const CatalogueNote> note = found == notes.end() ? nullptr : found->second;
         if (note == record.catalogue) continue;
         const bool hadRow = HasRow(record);
         const std::shared_ptr<const CatalogueNote> before = std::move(record.catalogue);

@@ -91,9 +91,8 @@ void ThreadedCatalogueWatch::Watch(const std::filesystem::path& cacheFolder, Lan
                     },
                     Qt::QueuedConnection);
             }
-            shared->wake.wait_for(lock, kLookInterval, [&] {
-                return shared->stop || shared->generation != generation;
-            });
+            shared->wake.wait_for(lock, kLookInterval,
+                                  [&] { return shared->stop || shared->generation != generation; });
         }
     };
     try {

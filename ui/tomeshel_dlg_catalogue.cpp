@@ -18,7 +18,8 @@ void CtomeshelDlg::WatchCatalogue() {
     if (catalogueWatched_ && folder == watchedCacheFolder_) return;
     catalogueWatched_ = true;
     watchedCacheFolder_ = folder;
-    catalogue_->Watch(folder, [this](CatalogueNotes&& notes) { OnCatalogueNotes(std::move(notes)); });
+    catalogue_->Watch(folder,
+                      [this](CatalogueNotes&& notes) { OnCatalogueNotes(std::move(notes)); });
 }
 
 void CtomeshelDlg::OnCatalogueNotes(CatalogueNotes&& notes) {

@@ -81,7 +81,8 @@ void CtomeshelDlg::LandScan(ScanOutcome&& outcome) {
     // What the catalogue read so far says of the books found; the catalogue itself is looked
     // at once the scan is in (after the first screen when the index gives one).
     AttachCatalogueNotesToLists();
-    timers_->SetTimer(kCatalogueTimer, outcome.index ? kIndexedCatalogueDelayMs : kCatalogueDelayMs);
+    timers_->SetTimer(kCatalogueTimer,
+                      outcome.index ? kIndexedCatalogueDelayMs : kCatalogueDelayMs);
     if (outcome.index) {
         indexSaver_.KnowWritten(outcome.index->Checksum());
         startIndex_ = std::make_shared<const StartIndex>(std::move(*outcome.index));

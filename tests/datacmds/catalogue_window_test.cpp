@@ -21,10 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char16_t kStored[] = u"B000000001";   // fetched in an earlier run
-const char16_t kKnown[] = u"B000000002";    // not fetched, in the catalogue
-const char16_t kUnknown[] = u"B000000003";  // not fetched, not in the catalogue
-const char16_t kPersonal[] = u"B000000004"; // not fetched, a personal document there
+const char16_t kStored[] = u"B000000001";    // fetched in an earlier run
+const char16_t kKnown[] = u"B000000002";     // not fetched, in the catalogue
+const char16_t kUnknown[] = u"B000000003";   // not fetched, not in the catalogue
+const char16_t kPersonal[] = u"B000000004";  // not fetched, a personal document there
 
 std::string Entry(const char* asin, const char* type, const std::string& inner) {
     return std::string("<meta_data><ASIN>") + asin + "</ASIN>" + inner + "<cde_contenttype>" +
@@ -158,7 +158,8 @@ TEST_F(CatalogueWindowTest, TheStoresDataReplaceTheCatalogueAndTheFilesAreAsWith
         fs::remove(ProgramPath() / "thumb" / "B000000002.jpg");
         fs::remove(ProgramPath() / "tomeshel.idx");
         catalogue_ = InlineCatalogueWatch(withCatalogue ? cache_ : fs::path());
-        for (const char16_t* id : {kKnown, kUnknown, kPersonal}) ServeBook(id, u"店の題名", u"店の著者", 2);
+        for (const char16_t* id : {kKnown, kUnknown, kPersonal})
+            ServeBook(id, u"店の題名", u"店の著者", 2);
         ServeWithoutAuthor(kKnown, u"店の題名");
         OpenBeforeAnyStep();
         (void)window_->List().grab();  // draws the rows shown so far, covers included
