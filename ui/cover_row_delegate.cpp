@@ -49,16 +49,14 @@ void CoverRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                              : QColor(Qt::black));
     painter->setFont(option.font);
 
-    // "&" underlines the next character and "&&" shows one "&", as menus do.
+    // The book's own text: "&" is a character here, never a menu's access key.
     const QString text = CellText(index);
     if (column >= 1 && column <= 4) {
         const QRect box = cell.adjusted(kTextInset, 0, -kTextInset, 0);
         const QString shown = Elided(*painter, text, box.width());
         painter->save();
         painter->setClipRect(box, Qt::IntersectClip);
-        painter->drawText(
-            box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
-            shown);
+        painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
         painter->restore();
     } else if (column == 5) {
         const QRect box = cell.adjusted(kTextInset, kTextInset, -kTextInset, -kTextInset);
@@ -66,7 +64,7 @@ void CoverRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         painter->save();
         painter->setClipRect(box, Qt::IntersectClip);
-        painter->drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, lines);
+        painter->drawText(box, Qt::AlignLeft | Qt::AlignTop, lines);
         painter->restore();
     }
 
@@ -107,8 +105,7 @@ QString CoverRowDelegate::Elided(const QPainter& painter, const QString& text, i
     const QPair<QString, int> key(text, width);
     const auto kept = elided_.constFind(key);
     if (kept != elided_.constEnd()) return *kept;
-    const QString shown =
-        painter.fontMetrics().elidedText(text, Qt::ElideRight, width, Qt::TextShowMnemonic);
+    const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, width);
     elided_.insert(key, shown);
     return shown;
 }

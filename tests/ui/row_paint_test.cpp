@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QTest>
 #include <chrono>
@@ -213,6 +214,43 @@ TEST_F(RowPaintTest, AnotherFontKeepsTheRowHeight) {
     list_.setFont(big);
     EXPECT_EQ(list_.rowHeight(0), kRowHeight);
     EXPECT_EQ(list_.rowHeight(1), kRowHeight);
+}
+
+// The width the black text of a cell covers.
+int InkWidth(const QImage& image, const QRect& cell) {
+    return Extent(image, cell.adjusted(1, 0, -1, -2), Qt::black).width();
+}
+
+TEST_F(RowPaintTest, AmpersandsAreDrawnAsWritten) {
+    // Pairs of cell texts: the first is the second with "&"s put in. Drawn as a menu
+    // caption, "&" would vanish and "&&" would show as one.
+    const struct {
+        const char16_t* more;
+        const char16_t* fewer;
+        int ampersands;
+    } cases[] = {{u"Q&A", u"QA", 1}, {u"Q&&A", u"QA", 2}, {u"R&D&", u"RD", 2}};
+    list_.resize(1400, 7 * kRowHeight);
+    const QFontMetrics metrics(list_.font());
+    const int ampersand = metrics.horizontalAdvance(QLatin1Char('&'));
+    for (const int column : {1, 3, 5}) {
+        std::vector<BookListModel::Row> rows;
+        for (const auto& c : cases) {
+            for (const char16_t* text : {c.more, c.fewer}) {
+                BookListModel::Row row = KeyRow(u"0:0");
+                row[column] = QString::fromUtf16(text);
+                rows.push_back(row);
+            }
+        }
+        list_.Rows().Reset(rows);
+        const QImage image = Render();
+        for (int k = 0; k < static_cast<int>(std::size(cases)); ++k) {
+            const int more = InkWidth(image, list_.visualRect(list_.Rows().index(2 * k, column)));
+            const int fewer =
+                InkWidth(image, list_.visualRect(list_.Rows().index(2 * k + 1, column)));
+            EXPECT_GE(more - fewer, cases[k].ampersands * (ampersand - 1))
+                << "column " << column << " " << QString::fromUtf16(cases[k].more).toStdString();
+        }
+    }
 }
 
 }  // namespace
