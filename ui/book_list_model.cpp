@@ -4,6 +4,7 @@
 #include <functional>
 #include <utility>
 
+#include "library/html_entities.h"
 #include "library/text.h"
 #include "ui/row_key.h"
 #include "ui/search_text.h"
@@ -19,9 +20,11 @@ QString Q(const std::u16string& text) { return QString::fromStdU16String(text); 
 
 BookListModel::BookListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
+// Title, author and comment are shown as read; the sort keeps comparing the stored texts.
 BookListModel::Row BookListModel::RowOf(const BookRecord& record) {
-    return {Q(RowKey(record)),      Q(ShownTitle(record)),  Q(IntToText(record.number)),
-            Q(ShownAuthor(record)), Q(record.downloaddate), Q(record.comment),
+    return {Q(RowKey(record)),           Q(ReadableCopy(ShownTitle(record))),
+            Q(IntToText(record.number)), Q(ReadableCopy(ShownAuthor(record))),
+            Q(record.downloaddate),      Q(ReadableCopy(record.comment)),
             SearchTextOf(record)};
 }
 
@@ -40,9 +43,13 @@ BookListModel::PackedRow BookListModel::Pack(const Row& row) {
 BookListModel::PackedRow BookListModel::PackRecord(const BookRecord& record) {
     const std::u16string key = RowKey(record);
     const std::u16string volume = IntToText(record.number);
-    const std::u16string* const shown[kColumnCount] = {&key,           &ShownTitle(record),
-                                                       &volume,        &ShownAuthor(record),
-                                                       &record.downloaddate, &record.comment};
+    std::u16string title, author, comment;
+    const std::u16string* const shown[kColumnCount] = {&key,
+                                                       &ReadableText(ShownTitle(record), title),
+                                                       &volume,
+                                                       &ReadableText(ShownAuthor(record), author),
+                                                       &record.downloaddate,
+                                                       &ReadableText(record.comment, comment)};
     qsizetype length = SearchTextLength(record);
     for (const std::u16string* text : shown) length += static_cast<qsizetype>(text->size());
 

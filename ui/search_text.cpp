@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include "library/html_entities.h"
+
 namespace {
 
 // Katakana and hiragana sit 0x60 apart for the letters both scripts have (ァ..ヶ and the
@@ -29,12 +31,12 @@ bool FoldsAlone(char16_t unit) {
     if (unit < 0x80) return true;
     if (unit >= kFullWidthFirst && unit <= kFullWidthLast) return true;
     if (unit == kIdeographicSpace) return true;
-    if (unit >= u'ぁ' && unit <= u'ゖ') return true;      // hiragana, without the combining marks
-    if (unit >= u'ゝ' && unit <= u'ゞ') return true;      // hiragana iteration marks
-    if (unit >= u'ァ' && unit <= u'ヺ') return true;      // katakana
-    if (unit >= u'・' && unit <= u'ヾ') return true;      // ・ ー ヽ ヾ
-    if (unit >= 0x4E00 && unit <= 0x9FFF) return true;    // CJK unified ideographs
-    return unit >= u'、' && unit <= u'〟';                // 、 。 々 〆 〇 brackets 〜 〝 〞 〟
+    if (unit >= u'ぁ' && unit <= u'ゖ') return true;    // hiragana, without the combining marks
+    if (unit >= u'ゝ' && unit <= u'ゞ') return true;    // hiragana iteration marks
+    if (unit >= u'ァ' && unit <= u'ヺ') return true;    // katakana
+    if (unit >= u'・' && unit <= u'ヾ') return true;    // ・ ー ヽ ヾ
+    if (unit >= 0x4E00 && unit <= 0x9FFF) return true;  // CJK unified ideographs
+    return unit >= u'、' && unit <= u'〟';  // 、 。 々 〆 〇 brackets 〜 〝 〞 〟
 }
 
 char16_t FoldUnit(char16_t unit) {
@@ -82,8 +84,12 @@ bool FoldInPlace(QString& text, qsizetype from = 0) {
     return true;
 }
 
+// Appends the piece as a person reads it (never longer than the stored text).
 void Append(QString& text, const std::u16string& piece) {
-    text.append(reinterpret_cast<const QChar*>(piece.data()), static_cast<qsizetype>(piece.size()));
+    std::u16string scratch;
+    const std::u16string& readable = ReadableText(piece, scratch);
+    text.append(reinterpret_cast<const QChar*>(readable.data()),
+                static_cast<qsizetype>(readable.size()));
 }
 
 void AppendJoinedFields(QString& joined, const BookRecord& record) {

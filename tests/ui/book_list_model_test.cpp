@@ -1,11 +1,11 @@
 #include "ui/book_list_model.h"
 
-#include <vector>
-
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -84,20 +84,30 @@ TEST_F(BookListModelTest, RowsMadeFromRecordsReadAsRowsMadeOneByOne) {
     general.author = u"ＡＢＣ";
     general.getted = 1;
     records.emplace_back().ID = u"B000000004";  // no data: no row
+    // Character references are read as a person reads them, also those of the catalogue.
+    BookRecord& noted = records.emplace_back();
+    noted.ID = u"B000000005";
+    noted.catalogue = std::make_shared<CatalogueNote>(
+        CatalogueNote{u"Q&amp;A &#x3042;", u"", u"R&amp;D", u"", u""});
+    noted.comment = u"&quot;良&quot;";
 
     model_.ResetFromRecords(records);
     BookListModel byRow;
     std::vector<BookListModel::Row> rows;
     for (const BookRecord& record : records)
-        if (record.getted != 0) rows.push_back(BookListModel::RowOf(record));
+        if (HasRow(record)) rows.push_back(BookListModel::RowOf(record));
     byRow.Reset(rows);
 
-    ASSERT_EQ(model_.rowCount(), 3);
-    for (int row = 0; row < 3; ++row)
+    ASSERT_EQ(model_.rowCount(), 4);
+    for (int row = 0; row < 4; ++row)
         for (int column = 0; column <= BookListModel::kSearchText; ++column)
             EXPECT_EQ(model_.Text(row, column), byRow.Text(row, column))
                 << "row " << row << ", column " << column;
-    EXPECT_TRUE(model_.Text(2, BookListModel::kSearchText).contains(QString::fromUtf16(u"まぎのfile")));
+    EXPECT_TRUE(
+        model_.Text(2, BookListModel::kSearchText).contains(QString::fromUtf16(u"まぎのfile")));
+    EXPECT_EQ(model_.Text(3, 1), QString::fromUtf16(u"Q&A あ"));
+    EXPECT_EQ(model_.Text(3, 3), QStringLiteral("R&D"));
+    EXPECT_EQ(model_.Text(3, 5), QString::fromUtf16(u"\"良\""));
     model_.SetFilter(QString::fromUtf16(u"まぎ"));
     EXPECT_EQ(Keys(model_), QStringList{QString::fromUtf16(u"0:0:B000000003")});
 }

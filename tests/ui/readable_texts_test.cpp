@@ -1,0 +1,88 @@
+// Texts with character references: the window shows and searches them as a person reads
+// them, and stores them as they were written.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "tests/support/file_bytes.h"
+#include "ui/anime_list_ctrl.h"
+#include "ui/book_list_model.h"
+#include "ui/search_field.h"
+#include "window_fixture.h"
+
+namespace {
+
+// Titles and comments as the store's pages write them, and as a person reads them.
+const struct ReadableCase {
+    const char16_t* id;
+    const char16_t* title;
+    const char16_t* comment;
+    const char16_t* shownTitle;
+    const char16_t* shownComment;
+} kCases[] = {
+    {u"B000000001", u"Q&amp;A で学ぶ 猫の飼い方", u"R&D", u"Q&A で学ぶ 猫の飼い方", u"R&D"},
+    {u"B000000002", u"Tom &&amp; Jerry", u"a&&b", u"Tom && Jerry", u"a&&b"},
+    {u"B000000003", u"&quot;猫&quot; &#39;犬&#39;", u"&#x732B;&#12398;&#X672C;", u"\"猫\" '犬'",
+     u"猫の本"},
+    {u"B000000004", u"caf&eacute; &hellip;", u"一行目&amp;\r\n二行目", u"café …",
+     u"一行目&\r\n二行目"},
+    {u"B000000005", u"&amp fish", u"&#xZZ; &unknown; &#;", u"&amp fish", u"&#xZZ; &unknown; &#;"},
+};
+
+class ReadableTextsTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        for (const ReadableCase& c : kCases) {
+            BookRecord record = Book(c.id, c.title);
+            record.comment = c.comment;
+            AddBookFolder(c.id);
+            StoreBook(record);
+            stored_.push_back(ReadBytes(DataFile(c.id)));
+        }
+        Open();
+        timers_.Advance(kFirstUpdateDelayMs);
+        ASSERT_EQ(window_->List().Rows().rowCount(), static_cast<int>(std::size(kCases)));
+    }
+    std::filesystem::path DataFile(const std::u16string& id) {
+        return PathFromText(Folder() + u"data/" + id + u"/data.txt");
+    }
+    int RowOf(const std::u16string& id) {
+        for (int row = 0; row < window_->List().Rows().rowCount(); ++row)
+            if (window_->BookIdOfRow(row) == id) return row;
+        return -1;
+    }
+    std::set<std::u16string> Found(const std::u16string& needle) {
+        window_->SearchBox().setText(QString::fromStdU16String(needle));
+        std::set<std::u16string> ids;
+        for (int row = 0; row < window_->List().Rows().rowCount(); ++row)
+            ids.insert(window_->BookIdOfRow(row));
+        window_->SearchBox().setText({});
+        return ids;
+    }
+    std::vector<std::string> stored_;
+};
+
+TEST_F(ReadableTextsTest, RowsShowAndSearchFindTheReadTextAndTheFilesKeepTheWrittenOne) {
+    const BookListModel& rows = window_->List().Rows();
+    for (const ReadableCase& c : kCases) {
+        const int row = RowOf(c.id);
+        ASSERT_GE(row, 0);
+        const std::string id(c.id, c.id + 10);
+        EXPECT_EQ(rows.Text(row, 1), QString::fromUtf16(c.shownTitle)) << id;
+        EXPECT_EQ(rows.Text(row, 5), QString::fromUtf16(c.shownComment)) << id;
+        for (const std::u16string needle : {c.shownTitle, c.shownComment}) {
+            if (needle.find(u'\n') != std::u16string::npos) continue;  // no line of a field
+            EXPECT_EQ(Found(needle), std::set<std::u16string>{c.id}) << id << " " << Utf8(needle);
+        }
+    }
+    // A reference is no longer text of the book.
+    EXPECT_EQ(Found(u"amp;"), std::set<std::u16string>{});
+    EXPECT_EQ(Found(u"quot"), std::set<std::u16string>{});
+
+    window_->close();
+    for (std::size_t k = 0; k < std::size(kCases); ++k)
+        EXPECT_EQ(ReadBytes(DataFile(kCases[k].id)), stored_[k]) << Utf8(kCases[k].id);
+}
+
+}  // namespace
