@@ -8,9 +8,12 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 
 #include "fetch/http_response.h"
+#include "fetch/proxy_tunnel.h"
 #include "library/text.h"
+#include "platform/proxy_settings.h"
 #include "platform/system_trust.h"
 #include "platform/tcp_socket.h"
 
@@ -32,6 +35,14 @@ int idleLimitMs = kDefaultIdleMs;
 int totalLimitMs = kDefaultTotalMs;
 std::string trustedCertificateFile;
 int lastResponseStatus = 0;
+
+std::mutex proxyTroubleMutex;
+ProxyTrouble proxyTrouble;
+
+void RecordProxyTrouble(const ProxyTrouble& trouble) {
+    std::lock_guard lock(proxyTroubleMutex);
+    proxyTrouble = trouble;
+}
 
 struct Endpoint {
     std::string name;  // for resolution, server name indication and the certificate check
@@ -104,19 +115,17 @@ public:
     }
 
     bool Open(const Endpoint& endpoint, Clock::time_point connectDeadline) {
-        if (!socket_.Connect(endpoint.name, endpoint.port, RemainingMs(connectDeadline))) {
-            return false;
-        }
+        if (!Connect(endpoint, connectDeadline)) return false;
         OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr);
         OPENSSL_init_ssl(0, nullptr);
         context_ = SSL_CTX_new(TLS_client_method());
         if (context_ == nullptr || !SSL_CTX_set_min_proto_version(context_, TLS1_2_VERSION)) {
             return false;
         }
-        const bool trusted =
-            trustedCertificateFile.empty()
-                ? TrustSystemAuthorities(context_)
-                : SSL_CTX_load_verify_locations(context_, trustedCertificateFile.c_str(), nullptr) == 1;
+        const bool trusted = trustedCertificateFile.empty()
+                                 ? TrustSystemAuthorities(context_)
+                                 : SSL_CTX_load_verify_locations(
+                                       context_, trustedCertificateFile.c_str(), nullptr) == 1;
         if (!trusted) return false;
         SSL_CTX_set_verify(context_, SSL_VERIFY_PEER, nullptr);
 
@@ -131,10 +140,17 @@ public:
                 return false;
             }
         }
-        established_ =
-            Drive(connectDeadline, [this] { return SSL_connect(ssl_); }) == IoResult::Done;
+        const IoResult handshake = Drive(connectDeadline, [this] { return SSL_connect(ssl_); });
+        established_ = handshake == IoResult::Done;
+        // The tunnel ended before the store's handshake did: the proxy let it go. A refused
+        // certificate, by contrast, is the store's.
+        if (!trouble_.proxy.empty() && (handshake == IoResult::Cut || handshake == IoResult::Ended))
+            trouble_.kind = ProxyTroubleKind::ClosedMidTunnel;
         return established_;
     }
+
+    // What the proxy did to this connection; None when it went straight or the tunnel held.
+    const ProxyTrouble& Trouble() const { return trouble_; }
 
     IoResult Write(const std::string& bytes, Clock::time_point deadline) {
         return Drive(deadline,
@@ -147,6 +163,21 @@ public:
     }
 
 private:
+    // A TCP connection to the store, straight or through a tunnel of the user's proxy.
+    bool Connect(const Endpoint& endpoint, Clock::time_point deadline) {
+        const ProxyChoice route = ProxyFor(endpoint.name);
+        if (!route.proxy)
+            return socket_.Connect(endpoint.name, endpoint.port, RemainingMs(deadline));
+        trouble_.proxy = route.proxy->Text();
+        if (!socket_.Connect(route.proxy->host, route.proxy->port, RemainingMs(deadline))) {
+            trouble_.kind = ProxyTroubleKind::Unreachable;
+            return false;
+        }
+        const ProxyAddress store{endpoint.name, endpoint.port};
+        trouble_.kind = OpenProxyTunnel(socket_, store.Text(), deadline, idleLimitMs);
+        return trouble_.kind == ProxyTroubleKind::None;
+    }
+
     // Runs one TLS operation on the non-blocking socket, waiting for it as it asks. It is
     // given up when nothing arrives or leaves for the idle limit, or at the deadline.
     template <typename Operation>
@@ -183,6 +214,7 @@ private:
     SSL* ssl_ = nullptr;
     bool established_ = false;
     bool fatal_ = false;
+    ProxyTrouble trouble_;
 };
 
 // Collects the answer into ResponseBuffer in chunks, keeping only chunks that fit whole;
@@ -227,7 +259,10 @@ unsigned HttpsGet(const std::u16string& host, const std::u16string& url) {
     const auto totalDeadline = start + std::chrono::milliseconds(totalLimitMs);
 
     TlsConnection connection;
-    if (!connection.Open(endpoint, std::min(connectDeadline, totalDeadline))) return 0;
+    const bool opened = connection.Open(endpoint, std::min(connectDeadline, totalDeadline));
+    RecordProxyTrouble(connection.Trouble().kind == ProxyTroubleKind::None ? ProxyTrouble{}
+                                                                           : connection.Trouble());
+    if (!opened) return 0;
     const std::string request =
         "GET " + WideToAnsi(url) + " HTTP/1.0\r\nHost: " + hostText + "\r\n\r\n";
     if (connection.Write(request, totalDeadline) != IoResult::Done) return 0;
@@ -240,10 +275,10 @@ unsigned HttpsGet(const std::u16string& host, const std::u16string& url) {
     // stand for the whole one and never be fetched again. The buffer, by contrast, cuts on
     // purpose: a page's markers are in its first part, and a cover cut there does not decode
     // whole, which the cover's download checks.
-    if (end == ReceiveEnd::Capped ? EndsInsideHeader(ResponseBuffer, total)
-                                  : !IsWholeAnswer(ResponseBuffer, total,
-                                                   end == ReceiveEnd::Ended ? AnswerEnd::InOrder
-                                                                            : AnswerEnd::Cut)) {
+    if (end == ReceiveEnd::Capped
+            ? EndsInsideHeader(ResponseBuffer, total)
+            : !IsWholeAnswer(ResponseBuffer, total,
+                             end == ReceiveEnd::Ended ? AnswerEnd::InOrder : AnswerEnd::Cut)) {
         return 0;
     }
     lastResponseStatus = ResponseStatus(ResponseBuffer, total);
@@ -269,4 +304,9 @@ void SetHttpsTimeoutsForTesting(int connectMs, int idleMs, int totalMs) {
     connectLimitMs = connectMs > 0 ? connectMs : kDefaultConnectMs;
     idleLimitMs = idleMs > 0 ? idleMs : kDefaultIdleMs;
     totalLimitMs = totalMs > 0 ? totalMs : kDefaultTotalMs;
+}
+
+ProxyTrouble CurrentProxyTrouble() {
+    std::lock_guard lock(proxyTroubleMutex);
+    return proxyTrouble;
 }

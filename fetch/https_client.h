@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "fetch/proxy_trouble.h"
+
 // Capacity of the shared receive buffer, not counting the terminating zero byte.
 inline constexpr std::size_t ResponseCapacity = 0x100000;
 
@@ -25,11 +27,14 @@ unsigned HttpsGet(const std::u16string& host, const std::u16string& url);
 // the answer had no status line.
 int LastResponseStatus();
 
+// The proxy trouble of the latest HttpsGet: None after one that went straight to the host or
+// through the proxy's tunnel to the store's answer. Safe to read from any thread.
+ProxyTrouble CurrentProxyTrouble();
+
 // Opens path for writing (fetching nothing when that fails), then stores what HttpsGet
 // fetched. A failed fetch, or an answer with a 5xx status, leaves the file empty. Returns the
 // answer's status (also of an answer without a body), 0 when no answer came.
-int FetchToFile(const std::u16string& path, const std::u16string& host,
-                 const std::u16string& url);
+int FetchToFile(const std::u16string& path, const std::u16string& host, const std::u16string& url);
 
 // Certificates to trust instead of the system's authorities (PEM file); empty restores
 // the system's. Used by the tests and the demo to trust a private authority.

@@ -53,15 +53,15 @@ class BoundedLookup {
 public:
     // The addresses of host (release with freeaddrinfo), or nullptr when the lookup failed or
     // did not answer before deadline.
-    static addrinfo* Run(const std::string& host, const std::string& service,
-                         const addrinfo& hints, Clock::time_point deadline) {
+    static addrinfo* Run(const std::string& host, const std::string& service, const addrinfo& hints,
+                         Clock::time_point deadline) {
         auto state = std::make_shared<State>();
         const NameLookup lookup = nameLookup.load();
         try {
             std::thread([state, host, service, hints, lookup] {
                 addrinfo* found = nullptr;
-                const int status = (lookup ? lookup : getaddrinfo)(host.c_str(), service.c_str(),
-                                                                   &hints, &found);
+                const int status =
+                    (lookup ? lookup : getaddrinfo)(host.c_str(), service.c_str(), &hints, &found);
                 std::lock_guard lock(state->mutex);
                 state->result = status == 0 ? found : nullptr;
                 state->done = true;
@@ -74,10 +74,10 @@ public:
         while (!state->done) {
             if (Cancelled() || Clock::now() >= deadline) return nullptr;
             // With a cancel flag the wait looks at it now and then.
-            const auto until = CancelFlag == nullptr
-                                   ? deadline
-                                   : std::min(deadline, Clock::now() + std::chrono::milliseconds(
-                                                                           kCancelSliceMs));
+            const auto until =
+                CancelFlag == nullptr
+                    ? deadline
+                    : std::min(deadline, Clock::now() + std::chrono::milliseconds(kCancelSliceMs));
             state->answered.wait_until(lock, until);
         }
         addrinfo* found = state->result;
@@ -151,9 +151,31 @@ bool TcpSocket::Connect(const std::string& host, unsigned short port, int timeou
 
 void SetSocketCancelFlag(const std::atomic<bool>* flag) { CancelFlag = flag; }
 
-bool TcpSocket::WaitReadable(int timeoutMs) const { return Wait(fd_, os_sockets::Event::Readable, timeoutMs); }
+bool TcpSocket::WaitReadable(int timeoutMs) const {
+    return Wait(fd_, os_sockets::Event::Readable, timeoutMs);
+}
 
-bool TcpSocket::WaitWritable(int timeoutMs) const { return Wait(fd_, os_sockets::Event::Writable, timeoutMs); }
+bool TcpSocket::WaitWritable(int timeoutMs) const {
+    return Wait(fd_, os_sockets::Event::Writable, timeoutMs);
+}
+
+bool TcpSocket::SendAll(const std::string& bytes, int timeoutMs) const {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        if (!WaitWritable(RemainingMs(deadline))) return false;
+        const long n = os_sockets::Send(fd_, bytes.data() + sent, bytes.size() - sent);
+        if (n <= 0) return false;
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+long TcpSocket::ReceiveSome(char* buffer, std::size_t size, int timeoutMs) const {
+    if (!WaitReadable(timeoutMs)) return -1;
+    const long n = os_sockets::Receive(fd_, buffer, size);
+    return n < 0 ? -1 : n;
+}
 
 void TcpSocket::ShutdownBoth() {
     if (fd_ >= 0) os_sockets::ShutdownBoth(fd_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <string>
 
 struct addrinfo;
@@ -25,6 +26,13 @@ public:
     // Wait up to timeoutMs; false on time-out or error.
     bool WaitReadable(int timeoutMs) const;
     bool WaitWritable(int timeoutMs) const;
+
+    // Plain bytes before any TLS, such as a proxy's tunnel request and its answer.
+    // SendAll sends all of bytes within timeoutMs; false on time-out or error.
+    bool SendAll(const std::string& bytes, int timeoutMs) const;
+    // Up to size bytes, waiting up to timeoutMs for the first: the count, 0 when the peer
+    // ended the connection, -1 on time-out or error.
+    long ReceiveSome(char* buffer, std::size_t size, int timeoutMs) const;
 
     // Ends both directions of the connection.
     void ShutdownBoth();
