@@ -1,5 +1,6 @@
 // The update's status text beside the search field, brought up to date once a second and
 // whenever the update takes a step, stops or starts.
+#include "fetch/https_client.h"
 #include "platform/timer_service.h"
 #include "ui/elided_label.h"
 #include "ui/tomeshel_dlg.h"
@@ -19,5 +20,6 @@ void CtomeshelDlg::RefreshUpdateStatus() {
     if (progress.running)
         progress.nextStepMs = UpdateWorkInFlight() ? 0 : timers_->RemainingMs(kUpdateTimer);
     // setText repaints only when the text differs.
-    updateStatus_->setText(QString::fromStdU16String(UpdateStatusText(progress)));
+    updateStatus_->setText(
+        QString::fromStdU16String(UpdateStatusText(progress, CurrentProxyTrouble())));
 }

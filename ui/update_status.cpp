@@ -44,12 +44,31 @@ std::u16string About(std::int64_t seconds) {
     return text;
 }
 
-}  // namespace
+// ASCII only: the proxy's name was checked when it was read.
+std::u16string Ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-std::u16string UpdateStatusText(const UpdateProgress& progress) {
+std::u16string ProxyTroubleText(const ProxyTrouble& trouble) {
+    const std::u16string proxy = u"プロキシ（" + Ascii(trouble.proxy) + u"）";
+    switch (trouble.kind) {
+        case ProxyTroubleKind::None:
+            break;
+        case ProxyTroubleKind::Unreachable:
+            return proxy + u"に接続できません。";
+        case ProxyTroubleKind::PasswordAsked:
+            return proxy + u"が認証を求めています。";
+        case ProxyTroubleKind::Refused:
+            return proxy + u"が接続を断りました。";
+        case ProxyTroubleKind::ClosedMidTunnel:
+            return proxy + u"が接続を切りました。";
+    }
+    return {};
+}
+
+std::u16string CountsText(const UpdateProgress& progress) {
     if (progress.total <= 0) return {};
     const std::u16string counts = Number(progress.fetched) + u" / " + Number(progress.total);
-    if (progress.fetched >= progress.total) return u"すべて取得済み (" + Number(progress.total) + u")";
+    if (progress.fetched >= progress.total)
+        return u"すべて取得済み (" + Number(progress.total) + u")";
     if (!progress.running) return u"停止中 (" + counts + u")";
 
     // A coarse system timer may fire a little late; the count still starts at 1:00.
@@ -61,4 +80,13 @@ std::u16string UpdateStatusText(const UpdateProgress& progress) {
     const std::int64_t secondsLeft = nextSeconds + (fetchesLeft - 1) * kStepSeconds;
     return u"取得済み " + counts + u" ・ 次の取得まで " + Countdown(nextSeconds) + u" ・ 残り " +
            About(secondsLeft);
+}
+
+}  // namespace
+
+std::u16string UpdateStatusText(const UpdateProgress& progress, const ProxyTrouble& proxyTrouble) {
+    const std::u16string counts = CountsText(progress);
+    const std::u16string trouble = ProxyTroubleText(proxyTrouble);
+    if (trouble.empty() || counts.empty()) return counts;
+    return trouble + u" ・ " + counts;
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "fetch/proxy_trouble.h"
+
 // Where the background update stands, as the status text beside the search field tells it.
 struct UpdateProgress {
     std::int64_t fetched = 0;  // books whose data are in memory
@@ -18,5 +20,8 @@ struct UpdateProgress {
 
 // "取得済み 1,234 / 2,000 ・ 次の取得まで 0:42 ・ 残り 約12時間46分" while the update runs,
 // "すべて取得済み (2,000)" once every book has its data, "停止中 (1,234 / 2,000)" after a
-// stop, and nothing for an empty library. The time left assumes one fetch a minute.
-std::u16string UpdateStatusText(const UpdateProgress& progress);
+// stop, and nothing for an empty library. The time left assumes one fetch a minute. Trouble
+// with the user's proxy on the latest fetch leads the text while it lasts:
+// "プロキシ（host:port）が認証を求めています。 ・ 取得済み ...".
+std::u16string UpdateStatusText(const UpdateProgress& progress,
+                                const ProxyTrouble& proxyTrouble = {});

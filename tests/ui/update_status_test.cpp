@@ -1,13 +1,16 @@
 // The update's status text: its wording, and the window keeping it current on a manual clock.
+#include "ui/update_status.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
 
 #include "fetch/https_client.h"
 #include "fetch/store_hosts.h"
+#include "tests/support/local_proxy.h"
 #include "tests/support/local_store.h"
+#include "tests/support/scoped_environment.h"
 #include "ui/elided_label.h"
-#include "ui/update_status.h"
 #include "window_fixture.h"
 
 namespace {
@@ -18,7 +21,8 @@ TEST(UpdateStatusTextTest, Forms) {
         const char16_t* text;
     };
     const Case cases[] = {
-        {{1234, 2000, true, 42000}, u"取得済み 1,234 / 2,000 ・ 次の取得まで 0:42 ・ 残り 約12時間46分"},
+        {{1234, 2000, true, 42000},
+         u"取得済み 1,234 / 2,000 ・ 次の取得まで 0:42 ・ 残り 約12時間46分"},
         {{2000, 2000, false, -1}, u"すべて取得済み (2,000)"},
         {{1234, 2000, false, -1}, u"停止中 (1,234 / 2,000)"},
         // Seconds round up, so the count never shows 0:00 before the step.
@@ -42,6 +46,31 @@ TEST(UpdateStatusTextTest, Forms) {
                   QString::fromUtf16(c.text));
 }
 
+// Trouble with the proxy leads the text, so that a narrow window keeps it in sight.
+TEST(UpdateStatusTextTest, ProxyTroubleLeads) {
+    struct Case {
+        ProxyTroubleKind kind;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {ProxyTroubleKind::Unreachable, u"プロキシ（proxy.example:3128）に接続できません。"},
+        {ProxyTroubleKind::PasswordAsked, u"プロキシ（proxy.example:3128）が認証を求めています。"},
+        {ProxyTroubleKind::Refused, u"プロキシ（proxy.example:3128）が接続を断りました。"},
+        {ProxyTroubleKind::ClosedMidTunnel, u"プロキシ（proxy.example:3128）が接続を切りました。"},
+    };
+    for (const Case& c : cases) {
+        UpdateProgress progress{1234, 2000, true, 42000, 0};
+        const ProxyTrouble trouble{c.kind, "proxy.example:3128"};
+        EXPECT_EQ(QString::fromStdU16String(UpdateStatusText(progress, trouble)),
+                  QString::fromUtf16(c.text) +
+                      QString::fromUtf16(
+                          u" ・ 取得済み 1,234 / 2,000 ・ 次の取得まで 0:42 ・ 残り 約12時間46分"));
+        progress.running = false;
+        EXPECT_EQ(QString::fromStdU16String(UpdateStatusText(progress, trouble)),
+                  QString::fromUtf16(c.text) + QString::fromUtf16(u" ・ 停止中 (1,234 / 2,000)"));
+    }
+}
+
 // Three books never fetched, which a local store serves.
 class UpdateStatusWindowTest : public WindowTest {
 protected:
@@ -50,8 +79,7 @@ protected:
         StoreHost = store_.Host();
         ImageHost = store_.Host();
         SetTrustedCertificateFile(store_.CaFile());
-        for (const char16_t* id : {u"B000000001", u"B000000002", u"B000000003"})
-            AddBookFolder(id);
+        for (const char16_t* id : {u"B000000001", u"B000000002", u"B000000003"}) AddBookFolder(id);
         for (const char* path : {"/dp/B000000001", "/dp/B000000002", "/dp/B000000003"})
             store_.ServeBody(path, "<html><head><title>New | Author | Book</title></head></html>");
     }
@@ -99,6 +127,33 @@ TEST_F(UpdateStatusWindowTest, StoredBooksNotLoadedYetTakeNoTime) {
     Open();
     ASSERT_EQ(window_->State().BookList.size(), 7u);
     EXPECT_EQ(Status(), QString::fromUtf16(u"取得済み 0 / 7 ・ 次の取得まで 0:01 ・ 残り 約3分"));
+}
+
+// Behind a proxy that wants a password, the status says so once, for as long as it lasts.
+TEST_F(UpdateStatusWindowTest, ProxyTroubleIsToldUntilAFetchGetsThrough) {
+    LocalProxy proxy;
+    proxy.SetBehaviour(LocalProxy::Behaviour::AskPassword);
+    ScopedEnvironment route("https_proxy", proxy.Address());
+    ScopedEnvironment upperRoute("HTTPS_PROXY", std::nullopt);
+    ScopedEnvironment noProxy("no_proxy", std::nullopt);
+    ScopedEnvironment upperNoProxy("NO_PROXY", std::nullopt);
+    const QString trouble = QString::fromUtf16(u"プロキシ（127.0.0.1:") +
+                            QString::number(proxy.Port()) +
+                            QString::fromUtf16(u"）が認証を求めています。 ・ ");
+    Open();
+
+    timers_.Advance(100);  // the first step's fetch fails at the proxy
+    EXPECT_EQ(Status(),
+              trouble + QString::fromUtf16(u"取得済み 0 / 3 ・ 次の取得まで 1:00 ・ 残り 約3分"));
+    timers_.Advance(60000);  // and the next one
+    EXPECT_EQ(Status(),
+              trouble + QString::fromUtf16(u"取得済み 0 / 3 ・ 次の取得まで 1:00 ・ 残り 約3分"));
+    EXPECT_EQ(store_.RequestCount(), 0);
+
+    proxy.SetBehaviour(LocalProxy::Behaviour::Relay);
+    timers_.Advance(60000);
+    EXPECT_EQ(Status(), QString::fromUtf16(u"取得済み 1 / 3 ・ 次の取得まで 1:00 ・ 残り 約2分"));
+    EXPECT_EQ(store_.RequestCount(), 1);
 }
 
 }  // namespace
