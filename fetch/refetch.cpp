@@ -28,7 +28,12 @@ bool ApplyProductPage(BookRecord& record, const std::u16string& page) {
     ParseProductPage(page, record);
     record.datastamp = {};  // the fields are no longer those of the file read
     const bool written = WriteFetchedBookDataFile(record);
-    record.cover = LoadCover(record.ID, record.thumburl, ImageHost);
+    // As the update's fetch: a "none" the cache gave before the book had data is no answer.
+    const std::optional<ImageHandle> cached = CachedCover(record.ID);
+    record.cover = cached && *cached != 0
+                       ? *cached
+                       : AdoptDownloadedCover(record.ID,
+                                              DecodeCoverFile(record.ID, record.thumburl, ImageHost));
     record.isnew = 1;
     record.getted = 1;
     return written;

@@ -90,7 +90,11 @@ FetchResult FetchBook(StepBook& book, const Emit& emit, const StepStop& stop) {
     std::filesystem::remove(PathFromText(pagePath), ignored);
 
     WriteFetchedBookDataFile(record);  // takes over a comment kept through a restart
-    record.cover = CoverFor(book, record.thumburl, ImageHost);
+    // A cache that answers "none" for the book (asked before the book had data: the shelf file
+    // or a move onto a shelf) does not keep the fetch from downloading its cover.
+    record.cover = book.coverKnown && book.knownCover != 0
+                       ? book.knownCover
+                       : DecodeCoverFile(record.ID, record.thumburl, ImageHost);
     // A cover download given up for a command is due again, as a stored book's missing
     // cover is.
     if (record.cover == 0 && stop.NetworkStopped() && !record.thumburl.empty() &&
@@ -320,9 +324,12 @@ void StepLanding::Apply(StepEvent&& event) {
         return;
     }
     // A cover decoded by the step answers for its ID from now on, whatever became of the
-    // record; the cache keeps the first answer it had.
+    // record; the cache keeps the first answer it had, but for "none", which a fetched cover
+    // takes the place of.
     if (event.kind == Kind::StoredBookLoaded || event.kind == Kind::BookFetched)
-        event.record.cover = AdoptCover(event.record.ID, event.record.cover);
+        event.record.cover = event.kind == Kind::BookFetched
+                                 ? AdoptDownloadedCover(event.record.ID, event.record.cover)
+                                 : AdoptCover(event.record.ID, event.record.cover);
     if (event.kind == Kind::CoverDownloaded)
         event.cover = AdoptDownloadedCover(event.record.ID, event.cover);
     BookRecord* record = Find(event);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -43,6 +44,15 @@ std::string Catalogue(const std::string& title, bool withKnown = true) {
     xml += Entry("B000000004", "PDOC", "<title>私の文書</title>");
     xml += Entry("B0000000X9", "EBOK", "<title>フォルダにない本</title>");
     return xml + "</add_update_list></response>";
+}
+
+bool HasGreen(const QImage& image, const QRect& area) {
+    for (int y = area.top(); y <= area.bottom() && y < image.height(); ++y)
+        for (int x = area.left(); x <= area.right() && x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.green() > 200 && colour.red() < 60 && colour.blue() < 60) return true;
+        }
+    return false;
 }
 
 template <typename W>
@@ -162,7 +172,11 @@ TEST_F(CatalogueWindowTest, TheStoresDataReplaceTheCatalogueAndTheFilesAreAsWith
             ServeBook(id, u"店の題名", u"店の著者", 2);
         ServeWithoutAuthor(kKnown, u"店の題名");
         OpenBeforeAnyStep();
-        (void)window_->List().grab();  // draws the rows shown so far, covers included
+        // The rows shown so far are drawn, the catalogue's cover (green) included.
+        QImage shot = window_->List().viewport()->grab().toImage();
+        for (int paint = 0; paint < 20 && window_->List().CoversPending(); ++paint)
+            shot = window_->List().viewport()->grab().toImage();
+        EXPECT_EQ(HasGreen(shot, QRect(0, 0, 60, 62)), withCatalogue);
         FetchEverything();
 
         const BookRecord& known = AllRecord(kKnown);
@@ -180,6 +194,7 @@ TEST_F(CatalogueWindowTest, TheStoresDataReplaceTheCatalogueAndTheFilesAreAsWith
         } else {
             withoutCatalogue = bytes;
         }
+        window_->close();  // the start-up index it writes is removed before the next start
         window_.reset();
     }
     EXPECT_EQ(withoutCatalogue.find("漢字"), std::string::npos);
@@ -207,6 +222,7 @@ TEST_F(CatalogueWindowTest, ACommentWaitsForTheFetchAndTypedDataWinOverBoth) {
 
     // A title typed for a book shown from the catalogue is the book's own: stored, and the
     // store is not asked for the book.
+    window_->close();
     window_.reset();
     fs::remove_all(DataFile(kKnown).parent_path());
     fs::remove(ProgramPath() / "tomeshel.idx");  // else the catalogue comes after the first screen
@@ -243,9 +259,19 @@ TEST_F(CatalogueWindowTest, AShelfKeepsTheBookAndTakesTheStoresDataLater) {
     SelectTab(1);
     ASSERT_EQ(RowIds(), std::vector<std::u16string>{kKnown});
     EXPECT_EQ(RowText(0, 1), u"漢字の本");
+    // A comment typed on the shelf reaches the book's data file with its fetch.
+    SelectRowOf(kKnown);
+    WhenShown<CDirectInputDlg>([](CDirectInputDlg& dialog) {
+        Child<QPlainTextEdit>(dialog, "commentEdit").setPlainText(QStringLiteral("棚で書いた"));
+        Child<QPushButton>(dialog, "okButton").click();
+    });
+    window_->EditBookData();
     FetchEverything();
     EXPECT_EQ(ShelfRecordOf(1, kKnown).title, u"店の題名");
     EXPECT_EQ(ShelfRecordOf(1, kKnown).getted, 1);
+    EXPECT_EQ(ShelfRecordOf(1, kKnown).comment, u"棚で書いた");
+    EXPECT_NE(AllRecord(kKnown).cover, 0u);  // the store's, though the comment was copied first
+    EXPECT_NE(ReadBytes(DataFile(kKnown)).find("comment = 棚で書いた\r\n"), std::string::npos);
     EXPECT_EQ(RowText(0, 1), u"店の題名");
     window_->close();  // the close saves the shelves
     shelfFile = ReadBytes(ProgramPath() / "tomeshel.dat");
