@@ -1,12 +1,12 @@
 #include "bench/scale/floors.h"
 
-#include <QImageReader>
-#include <QPainter>
-#include <QString>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QImageReader>
+#include <QPainter>
+#include <QString>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -28,7 +28,8 @@ long ReadFile(const std::string& path, std::size_t limit) {
     char buffer[4096];
     long total = 0;
     for (;;) {
-        const std::size_t want = limit == 0 ? sizeof buffer : std::min(sizeof buffer, limit - total);
+        const std::size_t want =
+            limit == 0 ? sizeof buffer : std::min(sizeof buffer, limit - total);
         if (want == 0) break;
         const ssize_t n = read(fd, buffer, want);
         if (n <= 0) break;
@@ -55,6 +56,25 @@ double StartupFloorMs(const fs::path& content, const fs::path& program) {
         bytes += ReadFile(thumb + id + ".jpg", 4096);
     }
     closedir(folder);
+    const double ms = MsSince(start);
+    if (bytes < 0) std::puts("");  // keeps the reads from being thought unused
+    return ms;
+}
+
+double CatalogueStartupFloorMs(const fs::path& content, const fs::path& cacheFolder) {
+    const auto start = Clock::now();
+    long bytes = 0;
+    if (DIR* folder = opendir(content.c_str())) {
+        while (const dirent* entry = readdir(folder)) bytes += entry->d_name[0] != '.';
+        closedir(folder);
+    }
+    bytes += ReadFile((cacheFolder / "KindleSyncMetadataCache.xml").string(), 0);
+    const std::string covers = (cacheFolder / "covers").string() + "/";
+    if (DIR* folder = opendir(covers.c_str())) {
+        while (const dirent* entry = readdir(folder))
+            if (entry->d_name[0] != '.') bytes += ReadFile(covers + entry->d_name, 4096);
+        closedir(folder);
+    }
     const double ms = MsSince(start);
     if (bytes < 0) std::puts("");  // keeps the reads from being thought unused
     return ms;

@@ -19,6 +19,11 @@
 // cover: what a start-up cannot do without.
 double StartupFloorMs(const std::filesystem::path& content, const std::filesystem::path& program);
 
+// Lists the content folder, reads the reading app's catalogue whole, lists its covers and
+// reads the first 4 KB of each: what showing every book from the catalogue cannot do without.
+double CatalogueStartupFloorMs(const std::filesystem::path& content,
+                               const std::filesystem::path& cacheFolder);
+
 // Writes bytes to a new file, flushes it to the disk and renames it over path.
 double SaveFloorMs(const std::filesystem::path& path, const std::string& bytes);
 // Reads the file at path whole.

@@ -9,11 +9,13 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "bench/scale/catalogue_maker.h"
 #include "fetch/book_data_file.h"
 #include "library/book_record.h"
 #include "library/paths.h"
@@ -27,7 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Bumped whenever what the maker writes changes, so that old libraries are made again.
-constexpr int kMakerVersion = 4;
+constexpr int kMakerVersion = 5;
 constexpr int kShelfCount = 50;
 constexpr int kCoverWidth = 240;
 constexpr int kCoverHeight = 346;
@@ -54,41 +56,101 @@ std::u16string NewId(Random& random, std::set<std::u16string>& used) {
     }
 }
 
-const char16_t* const kOpenings[] = {u"星降る街の", u"黄昏の",   u"ひだまり",    u"銀河鉄道と",
-                                     u"最果ての",   u"真夜中の", u"異世界",      u"放課後の",
-                                     u"月影の",     u"はじめての", u"とある",    u"転生したら"};
-const char16_t* const kMiddles[] = {u"図書館",   u"魔法使い", u"探偵",     u"喫茶店",
-                                    u"騎士団",   u"料理人",   u"錬金術師", u"古書店",
-                                    u"スライム", u"お嬢様",   u"竜",       u"旅人"};
-const char16_t* const kEndings[] = {u"",         u"",         u"物語",        u"の日常",
-                                    u"は眠らない", u"と七つの約束", u"のおしごと",
-                                    u"ですが、なにか？", u"〜辺境でのんびり暮らします〜"};
-const char16_t* const kFamilies[] = {u"春野", u"青木", u"港",   u"白石", u"藤原",
-                                     u"桜井", u"高瀬", u"水無月", u"黒川", u"神楽坂"};
-const char16_t* const kGivens[] = {u"ことり", u"透",   u"さやか", u"悠",   u"千尋",
-                                   u"蓮",     u"あかね", u"朔",   u"みのり", u"大和"};
-const char16_t* const kLabels[] = {u"架空コミックス", u"星々文庫", u"月光ノベルズ",
-                                   u"ひだまりKC"};
-const char16_t* const kCommentLines[] = {u"続きが気になる", u"五巻から面白くなる",
-                                         u"アニメ化", u"途中まで読んだ", u"紙でも持っている",
-                                         u"友人から勧められた"};
+// A piece of a generated title or name, with its reading as the reading app spells it.
+struct Word {
+    const char16_t* text;
+    const char16_t* reading;
+};
+
+const Word kOpenings[] = {{u"星降る街の", u"ホシフルマチノ"},
+                          {u"黄昏の", u"タソガレノ"},
+                          {u"ひだまり", u"ヒダマリ"},
+                          {u"銀河鉄道と", u"ギンガテツドウト"},
+                          {u"最果ての", u"サイハテノ"},
+                          {u"真夜中の", u"マヨナカノ"},
+                          {u"異世界", u"イセカイ"},
+                          {u"放課後の", u"ホウカゴノ"},
+                          {u"月影の", u"ツキカゲノ"},
+                          {u"はじめての", u"ハジメテノ"},
+                          {u"とある", u"トアル"},
+                          {u"転生したら", u"テンセイシタラ"}};
+const Word kMiddles[] = {{u"図書館", u"トショカン"},
+                         {u"魔法使い", u"マホウツカイ"},
+                         {u"探偵", u"タンテイ"},
+                         {u"喫茶店", u"キッサテン"},
+                         {u"騎士団", u"キシダン"},
+                         {u"料理人", u"リョウリニン"},
+                         {u"錬金術師", u"レンキンジュツシ"},
+                         {u"古書店", u"コショテン"},
+                         {u"スライム", u"スライム"},
+                         {u"お嬢様", u"オジョウサマ"},
+                         {u"竜", u"リュウ"},
+                         {u"旅人", u"タビビト"}};
+const Word kEndings[] = {{u"", u""},
+                         {u"", u""},
+                         {u"物語", u"モノガタリ"},
+                         {u"の日常", u"ノニチジョウ"},
+                         {u"は眠らない", u"ハネムラナイ"},
+                         {u"と七つの約束", u"トナナツノヤクソク"},
+                         {u"のおしごと", u"ノオシゴト"},
+                         {u"ですが、なにか？", u"デスガナニカ"},
+                         {u"〜辺境でのんびり暮らします〜", u"ヘンキョウデノンビリクラシマス"}};
+const Word kFamilies[] = {{u"春野", u"ハルノ"},   {u"青木", u"アオキ"},
+                          {u"港", u"ミナト"},     {u"白石", u"シライシ"},
+                          {u"藤原", u"フジワラ"}, {u"桜井", u"サクライ"},
+                          {u"高瀬", u"タカセ"},   {u"水無月", u"ミナヅキ"},
+                          {u"黒川", u"クロカワ"}, {u"神楽坂", u"カグラザカ"}};
+const Word kGivens[] = {{u"ことり", u"コトリ"}, {u"透", u"トオル"},   {u"さやか", u"サヤカ"},
+                        {u"悠", u"ユウ"},       {u"千尋", u"チヒロ"}, {u"蓮", u"レン"},
+                        {u"あかね", u"アカネ"}, {u"朔", u"サク"},     {u"みのり", u"ミノリ"},
+                        {u"大和", u"ヤマト"}};
+const char16_t* const kLabels[] = {u"架空コミックス", u"星々文庫", u"月光ノベルズ", u"ひだまりKC"};
+const char16_t* const kCommentLines[] = {u"続きが気になる",   u"五巻から面白くなる",
+                                         u"アニメ化",         u"途中まで読んだ",
+                                         u"紙でも持っている", u"友人から勧められた"};
 
 struct Series {
     std::u16string title;
-    std::u16string author;
+    std::u16string titleReading;
+    std::vector<std::u16string> authors;
+    std::vector<std::u16string> authorReadings;
     std::u16string label;
     int volumes = 1;
+    // The store's author text: the names joined by ", ".
+    std::u16string Author() const {
+        std::u16string text;
+        for (const std::u16string& name : authors) text += (text.empty() ? u"" : u", ") + name;
+        return text;
+    }
 };
 
+void AddAuthor(Random& random, Series& series) {
+    const Word& family = Pick(random, kFamilies);
+    const Word& given = Pick(random, kGivens);
+    series.authors.push_back(std::u16string(family.text) + u" " + given.text);
+    series.authorReadings.push_back(std::u16string(family.reading) + u" " + given.reading);
+}
+
+// One to three authors: a second in one series of six, a third in one of four of those.
 Series NewSeries(Random& random) {
     Series series;
-    series.title = std::u16string(Pick(random, kOpenings)) + Pick(random, kMiddles) +
-                   Pick(random, kEndings);
-    if (Between(random, 0, 9) == 0) series.title += u" 新装版";
-    series.author = std::u16string(Pick(random, kFamilies)) + u" " + Pick(random, kGivens);
-    if (Between(random, 0, 5) == 0)
-        series.author += u", " + std::u16string(Pick(random, kFamilies)) + u" " +
-                         Pick(random, kGivens);
+    for (const auto* words : {&kOpenings, &kMiddles}) {
+        const Word& word = Pick(random, *words);
+        series.title += word.text;
+        series.titleReading += word.reading;
+    }
+    const Word& ending = Pick(random, kEndings);
+    series.title += ending.text;
+    series.titleReading += ending.reading;
+    if (Between(random, 0, 9) == 0) {
+        series.title += u" 新装版";
+        series.titleReading += u" シンソウバン";
+    }
+    AddAuthor(random, series);
+    if (Between(random, 0, 5) == 0) {
+        AddAuthor(random, series);
+        if (Between(random, 0, 3) == 0) AddAuthor(random, series);
+    }
     series.label = Pick(random, kLabels);
     const int kind = Between(random, 0, 9);
     series.volumes = kind < 3 ? 1 : kind < 8 ? Between(random, 2, 10) : Between(random, 11, 40);
@@ -124,8 +186,10 @@ std::string CoverJpeg(Random& random, const std::u16string& title, int volume) {
             painter.setPen(Qt::NoPen);
             const QRect box(Between(random, -40, kCoverWidth), Between(random, -40, kCoverHeight),
                             Between(random, 20, 160), Between(random, 20, 200));
-            if (shape % 2 == 0) painter.drawEllipse(box);
-            else painter.drawRect(box);
+            if (shape % 2 == 0)
+                painter.drawEllipse(box);
+            else
+                painter.drawRect(box);
         }
         painter.setPen(Qt::white);
         QFont font = painter.font();
@@ -194,38 +258,54 @@ int CountShelfBooks(const ShelfRecords& shelves) {
     return count;
 }
 
-}  // namespace
-
-ScaleLibrary MakeScaleLibrary(const fs::path& root, int books) {
+// Where a library of the layout is, and whether it is there whole.
+ScaleLibrary LibraryAt(const fs::path& root, const fs::path& content, int books) {
     ScaleLibrary library;
     library.root = root;
     library.program = root / "program";
-    library.content = root / "content";
+    library.content = content;
     library.books = books;
     library.shelves = kShelfCount;
+    return library;
+}
 
-    // Whatever a fetch measurement left behind goes.
+fs::path DoneMarker(const ScaleLibrary& library) {
+    return library.root / ("complete-" + std::to_string(kMakerVersion));
+}
+
+// What a fetch measurement may have left behind goes.
+void RemoveUnfetchedBook(const ScaleLibrary& library) {
     std::error_code ignored;
     fs::remove_all(library.content / (fs::path(kUnfetchedId).string() + "_EBOK"), ignored);
     fs::remove_all(library.program / "data" / fs::path(kUnfetchedId), ignored);
     fs::remove(library.program / "thumb" / (fs::path(kUnfetchedId).string() + ".jpg"), ignored);
+}
 
-    const fs::path done = root / ("complete-" + std::to_string(kMakerVersion));
-    if (fs::exists(done)) {
-        const std::string count = ReadBytes(done);
-        library.shelfBooks = std::atoi(count.c_str());
-        WriteSettings(library);  // the shelf file may have been rewritten; the settings too
-        return library;
-    }
-    std::printf("making a library of %d books in %s ...\n", books, root.c_str());
+// "2025-03-04T21:10:11+0000", as the catalogue writes dates.
+std::u16string CatalogueDate(Random& random, int fromYear, int toYear) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d+0000",
+                  Between(random, fromYear, toYear), Between(random, 1, 12), Between(random, 1, 28),
+                  Between(random, 0, 23), Between(random, 0, 59), Between(random, 0, 59));
+    return std::u16string(text, text + std::strlen(text));
+}
+
+void Announce(const ScaleLibrary& library) {
+    std::printf("making a library of %d books in %s ...\n", library.books, library.root.c_str());
     std::fflush(stdout);
-    fs::remove_all(root);
+}
+
+// Makes the library's books (the same ones for the same count, whatever the layout), with the
+// catalogue and its covers when one is given, in an emptied root.
+void MakeLibrary(ScaleLibrary& library, CatalogueMaker* catalogue) {
     fs::create_directories(library.program / "data");
     fs::create_directories(library.program / "thumb");
     fs::create_directories(library.content);
     OverrideProgramFolder(library.program.u16string());
 
+    const int books = library.books;
     Random random(20261216u + static_cast<unsigned>(books));
+    Random catalogueRandom(20261217u + static_cast<unsigned>(books));
     std::set<std::u16string> used;
     std::vector<BookRecord> records;
     records.reserve(static_cast<std::size_t>(books));
@@ -239,9 +319,9 @@ ScaleLibrary MakeScaleLibrary(const fs::path& root, int books) {
             book.ID = NewId(random, used);
             book.title = series.title;
             book.number = volume;
-            book.author = series.author;
+            book.author = series.Author();
             book.headline = series.title + u" " + IntToText(volume) + u" (" + series.label +
-                            u") | " + series.author + u" | 本 | 通販 | Amazon";
+                            u") | " + book.author + u" | 本 | 通販 | Amazon";
             book.thumburl = u"https://m.media-amazon.com/images/I/" + book.ID + u"._SY346_.jpg";
             book.comment = Comment(random);
             book.getted = 1;
@@ -259,6 +339,19 @@ ScaleLibrary MakeScaleLibrary(const fs::path& root, int books) {
                                 IntToText(Between(random, 1, 28)) + u" 21:" +
                                 IntToText(Between(random, 10, 59)) + u":" +
                                 IntToText(Between(random, 10, 59));
+            if (catalogue != nullptr) {
+                // The reading app's title carries the volume and the label.
+                CatalogueEntryText entry;
+                entry.id = book.ID;
+                entry.title = series.title + u" " + IntToText(volume) + u" (" + series.label + u")";
+                entry.titleReading = series.titleReading + u" " + IntToText(volume);
+                entry.authors = series.authors;
+                entry.authorReadings = series.authorReadings;
+                entry.publisher = series.label;
+                entry.publicationDate = CatalogueDate(catalogueRandom, 2005, 2025);
+                entry.purchaseDate = CatalogueDate(catalogueRandom, 2015, 2026);
+                catalogue->Add(entry, cover);
+            }
         }
     }
 
@@ -271,10 +364,62 @@ ScaleLibrary MakeScaleLibrary(const fs::path& root, int books) {
     std::printf("  covers %.1f KB on average (%.1f to %.1f KB), %d books on %d shelves\n",
                 coverBytes / 1024.0 / books, smallest / 1024.0, largest / 1024.0,
                 library.shelfBooks, kShelfCount);
-    WriteBytes(done, std::to_string(library.shelfBooks));
+}
+
+// The program folder of a user who has not started the program on the library yet: the
+// settings alone.
+void ResetNewUserFolder(const ScaleLibrary& library) {
+    std::error_code ignored;
+    fs::create_directories(library.program, ignored);
+    for (const char* written : {"data", "thumb", "tomeshel.dat", "tomeshel.idx"})
+        fs::remove_all(library.program / written, ignored);
+    WriteSettings(library);
+}
+
+}  // namespace
+
+ScaleLibrary MakeScaleLibrary(const fs::path& root, int books) {
+    ScaleLibrary library = LibraryAt(root, root / "content", books);
+    RemoveUnfetchedBook(library);
+    if (fs::exists(DoneMarker(library))) {
+        library.shelfBooks = std::atoi(ReadBytes(DoneMarker(library)).c_str());
+        WriteSettings(library);  // the shelf file may have been rewritten; the settings too
+        return library;
+    }
+    Announce(library);
+    fs::remove_all(root);
+    MakeLibrary(library, nullptr);
+    WriteBytes(DoneMarker(library), std::to_string(library.shelfBooks));
     return library;
 }
 
+CatalogueLibrary MakeCatalogueLibrary(const fs::path& root, int books) {
+    const fs::path user = root / "prefix" / "drive_c" / "users" / "bench";
+    CatalogueLibrary made;
+    made.cacheFolder = user / "AppData" / "Local" / "Amazon" / "Kindle" / "Cache";
+    made.fetched = LibraryAt(root, user / "Documents" / "My Kindle Content", books);
+    made.fetched.program = root / "fetched";
+    made.unfetched = made.fetched;
+    made.unfetched.program = root / "new";
+    made.unfetched.shelves = 0;
+
+    RemoveUnfetchedBook(made.fetched);
+    if (fs::exists(DoneMarker(made.fetched))) {
+        made.fetched.shelfBooks = std::atoi(ReadBytes(DoneMarker(made.fetched)).c_str());
+        WriteSettings(made.fetched);
+    } else {
+        Announce(made.fetched);
+        fs::remove_all(root);
+        CatalogueMaker catalogue(made.cacheFolder);
+        MakeLibrary(made.fetched, &catalogue);
+        const std::uintmax_t size = catalogue.Finish();
+        std::printf("  catalogue %.1f MB, its covers %.1f MB\n", size / 1e6,
+                    catalogue.CoverBytes() / 1e6);
+        WriteBytes(DoneMarker(made.fetched), std::to_string(made.fetched.shelfBooks));
+    }
+    ResetNewUserFolder(made.unfetched);
+    return made;
+}
 std::u16string AddUnfetchedBook(const ScaleLibrary& library) {
     fs::create_directory(library.content / (fs::path(kUnfetchedId).string() + "_EBOK"));
     return kUnfetchedId;

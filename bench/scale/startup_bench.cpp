@@ -1,10 +1,14 @@
 // The start-up as the user sees it: the real program started as a process on a display of its
 // own (Xvfb with a window manager), on the scale benchmark's generated libraries, timed from
 // its start to the caption losing the update's suffix (every book shown) and to the first
-// screen whose every row shows its cover; warm and cold, each beside the floor of the same run.
+// screen whose every row shows its cover and title; warm and cold, each beside the floor of the
+// same run. Each size is also started with the reading app's catalogue of its books beside it,
+// as under Wine: every book fetched (the caption and the first screen as without it), and none
+// fetched (the first screen of rows drawn from the catalogue alone; the update goes on fetching,
+// so there is no caption figure).
 //
 //   startup_bench [--sizes 1000,5000,20000] [--root DIR] [--runs N] [--no-cold]
-//                 [--program PATH] [--display N]
+//                 [--no-catalogue] [--program PATH] [--display N]
 //
 // The program (default: the build's bin/tomeshel) is copied into each library's program folder
 // with its images, as a portable copy. Each run ends the program the ordinary way, so that
@@ -25,9 +29,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/scale/scale_options.h"
 #include "bench/scale/floors.h"
 #include "bench/scale/library_maker.h"
+#include "bench/scale/scale_options.h"
 #include "bench/scale/x_display.h"
 
 namespace {
@@ -43,10 +47,12 @@ struct Run {
     double captionMs = -1, coversMs = -1, floorMs = -1;
 };
 
-// The runs of one size, warm and cold.
+// The runs of one size and library, warm and cold.
 struct SizeFigures {
     int books = 0;
+    const char* library = "";
     std::vector<Run> warm, cold;
+    std::vector<Run> first;  // a user's first start: no start-up index yet
 };
 
 // Puts a copy of the program and its images into the library's program folder.
@@ -59,7 +65,14 @@ bool InstallProgram(const fs::path& program, const fs::path& folder) {
     return !error;
 }
 
-SeenStart StartOnce(const ScaleLibrary& library, const std::string& display) {
+// What ends a run, and the floor it is read against.
+struct StartKind {
+    bool waitForCaption = true;
+    std::function<double()> floorMs;
+    bool firstStart = false;  // the warming start is the program's first on the library
+};
+
+SeenStart StartOnce(const ScaleLibrary& library, const std::string& display, bool waitForCaption) {
     StartWatcher watcher(display);
     if (!watcher.Connected()) return {};
     QProcess child;
@@ -70,33 +83,40 @@ SeenStart StartOnce(const ScaleLibrary& library, const std::string& display) {
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const double startedAt = MonotonicMs();
     child.start(QString::fromStdString((library.program / "tomeshel").string()), {});
-    const SeenStart seen = watcher.Watch(kBaseCaption, kUpdatingSuffix, startedAt, kRunLimitMs);
+    const SeenStart seen =
+        watcher.Watch(kBaseCaption, kUpdatingSuffix, startedAt, kRunLimitMs, waitForCaption);
     // Closed the ordinary way: the program saves what it keeps for the next start.
     child.terminate();
     if (!child.waitForFinished(60000)) {
         child.kill();
         child.waitForFinished();
     }
-    if (seen.captionMs < 0 || seen.coversMs < 0)
-        std::fprintf(stderr, "a start of %d books was not seen to end (caption %.0f, covers %.0f)\n",
+    if ((waitForCaption && seen.captionMs < 0) || seen.coversMs < 0)
+        std::fprintf(stderr,
+                     "a start of %d books was not seen to end (caption %.0f, covers %.0f)\n",
                      library.books, seen.captionMs, seen.coversMs);
     return seen;
 }
 
 void Measure(const ScaleLibrary& library, const std::string& display, int runs, bool cold,
-             SizeFigures& figures) {
-    StartOnce(library, display);  // warms the cache and leaves what a close writes
+             const StartKind& kind, SizeFigures& figures) {
+    std::printf("N = %d, %s ...\n", library.books, figures.library);
+    std::fflush(stdout);
+    // Warms the cache and leaves what a close writes.
+    const SeenStart warming = StartOnce(library, display, kind.waitForCaption);
+    if (kind.firstStart)
+        figures.first.push_back({warming.captionMs, warming.coversMs, kind.floorMs()});
     for (int run = 0; run < runs; ++run) {
-        const SeenStart seen = StartOnce(library, display);
-        const double floorMs = StartupFloorMs(library.content, library.program);
+        const SeenStart seen = StartOnce(library, display, kind.waitForCaption);
+        const double floorMs = kind.floorMs();
         figures.warm.push_back({seen.captionMs, seen.coversMs, floorMs});
     }
     if (!cold) return;
     for (int run = 0; run < runs; ++run) {
         if (!DropFileCache()) return;
-        const double floorMs = StartupFloorMs(library.content, library.program);
+        const double floorMs = kind.floorMs();
         DropFileCache();
-        const SeenStart seen = StartOnce(library, display);
+        const SeenStart seen = StartOnce(library, display, kind.waitForCaption);
         figures.cold.push_back({seen.captionMs, seen.coversMs, floorMs});
     }
 }
@@ -134,13 +154,16 @@ std::string Cell(const std::vector<Run>& runs, double Run::*figure, bool ratio) 
 }
 
 void PrintTable(const std::vector<SizeFigures>& all, bool windowManager) {
-    std::printf("\n%-6s | %-5s | %-18s | %-18s | %-18s | %-26s | %-26s\n", "books", "cache",
-                "caption ms", "covers ms", "floor ms", "caption / floor", "covers / floor");
-    std::printf("%s\n", std::string(132, '-').c_str());
+    std::printf("\n%-6s | %-23s | %-5s | %-18s | %-18s | %-18s | %-26s | %-26s\n", "books",
+                "library", "cache", "caption ms", "covers ms", "floor ms", "caption / floor",
+                "covers / floor");
+    std::printf("%s\n", std::string(158, '-').c_str());
     for (const SizeFigures& f : all) {
-        for (const auto& [cache, runs] : {std::pair{"warm", &f.warm}, {"cold", &f.cold}}) {
-            std::printf("%-6d | %-5s | %-18s | %-18s | %-18s | %-26s | %-26s\n", f.books, cache,
-                        Cell(*runs, &Run::captionMs, false).c_str(),
+        for (const auto& [cache, runs] :
+             {std::pair{"first", &f.first}, {"warm", &f.warm}, {"cold", &f.cold}}) {
+            if (runs == &f.first && runs->empty()) continue;
+            std::printf("%-6d | %-23s | %-5s | %-18s | %-18s | %-18s | %-26s | %-26s\n", f.books,
+                        f.library, cache, Cell(*runs, &Run::captionMs, false).c_str(),
                         Cell(*runs, &Run::coversMs, false).c_str(),
                         Cell(*runs, &Run::floorMs, false).c_str(),
                         Cell(*runs, &Run::captionMs, true).c_str(),
@@ -150,9 +173,14 @@ void PrintTable(const std::vector<SizeFigures>& all, bool windowManager) {
     std::printf(
         "\nms from the process's start, median (lowest-highest) of the runs: caption = the "
         "caption loses \" - データのアップデート中...\", covers = the first screen whose rows "
-        "all show their covers. floor: listing the content folder and reading every data file "
-        "and the first 4 KB of every cover with plain system calls, right beside each run; "
-        "ratios are each run's own. Window manager: %s. '-': not measured.\n",
+        "all show their covers and titles. floor: listing the content folder and reading every "
+        "data file and the first 4 KB of every cover with plain system calls, right beside each "
+        "run (for the catalogue with none fetched: listing the content folder, reading the "
+        "catalogue whole and the first 4 KB of every cover in its cache); ratios are each run's "
+        "own. first: the program's first start on the library (no start-up index yet), "
+        "once, warm. Catalogue: the reading app's, of every book, in the Wine prefix that holds "
+        "the "
+        "content folder. Window manager: %s. '-': not measured.\n",
         windowManager ? "openbox" : "none (openbox not installed)");
 }
 
@@ -169,10 +197,13 @@ int main(int argc, char** argv) {
             .absolutePath()
             .toStdString();
     int displayNumber = 97;
+    bool catalogue = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (TakeScaleOption(options, i, argc, argv)) continue;
-        if (arg == "--program" && i + 1 < argc)
+        if (arg == "--no-catalogue")
+            catalogue = false;
+        else if (arg == "--program" && i + 1 < argc)
             program = fs::absolute(argv[++i]);
         else if (arg == "--display" && i + 1 < argc)
             displayNumber = std::atoi(argv[++i]);
@@ -182,21 +213,42 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Xvfb did not start on :%d\n", displayNumber);
         return 1;
     }
+    const auto install = [&](const ScaleLibrary& library) {
+        if (InstallProgram(program, library.program)) return true;
+        std::fprintf(stderr, "cannot copy %s into %s\n", program.c_str(), library.program.c_str());
+        return false;
+    };
+    const auto measure = [&](const ScaleLibrary& library, const char* name, const StartKind& kind,
+                             std::vector<SizeFigures>& into) {
+        SizeFigures& figures = into.emplace_back();
+        figures.books = library.books;
+        figures.library = name;
+        Measure(library, display.Name(), options.runs, options.cold, kind, figures);
+    };
+    const auto dataFloor = [](const ScaleLibrary& library) {
+        return [library] { return StartupFloorMs(library.content, library.program); };
+    };
     std::vector<SizeFigures> all;
     for (int books : options.sizes) {
-        const ScaleLibrary library =
-            MakeScaleLibrary(options.root / std::to_string(books), books);
-        if (!InstallProgram(program, library.program)) {
-            std::fprintf(stderr, "cannot copy %s into %s\n", program.c_str(),
-                         library.program.c_str());
-            return 1;
-        }
-        SizeFigures figures;
-        figures.books = books;
-        std::printf("N = %d ...\n", books);
-        std::fflush(stdout);
-        Measure(library, display.Name(), options.runs, options.cold, figures);
-        all.push_back(figures);
+        const ScaleLibrary library = MakeScaleLibrary(options.root / std::to_string(books), books);
+        if (!install(library)) return 1;
+        measure(library, "plain", {true, dataFloor(library)}, all);
+        if (!catalogue) continue;
+        const CatalogueLibrary withCatalogue =
+            MakeCatalogueLibrary(options.root / (std::to_string(books) + "-catalogue"), books);
+        if (!install(withCatalogue.fetched) || !install(withCatalogue.unfetched)) return 1;
+        // The catalogue must not hold the first screen of a fetched library back: read
+        // against the same floor as without it.
+        measure(withCatalogue.fetched, "catalogue, all fetched",
+                {true, dataFloor(withCatalogue.fetched)}, all);
+        StartKind fromCatalogue;
+        fromCatalogue.waitForCaption = false;
+        fromCatalogue.firstStart = true;
+        fromCatalogue.floorMs = [&withCatalogue] {
+            return CatalogueStartupFloorMs(withCatalogue.unfetched.content,
+                                           withCatalogue.cacheFolder);
+        };
+        measure(withCatalogue.unfetched, "catalogue, none fetched", fromCatalogue, all);
     }
     PrintTable(all, display.HasWindowManager());
     return 0;

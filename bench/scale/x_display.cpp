@@ -1,11 +1,11 @@
 #include "bench/scale/x_display.h"
 
-#include <QProcessEnvironment>
-#include <QStandardPaths>
-#include <QString>
 #include <poll.h>
 #include <xcb/xcb.h>
 
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QString>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +69,18 @@ int Distance(const Pixel& a, const Pixel& b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
 }
 
+// Whether a line of text runs through the middle of a cell: the text is black on the row's
+// colour, so some of its pixels lie far from it.
+bool HasText(const Picture& picture, int left, int right, int middle, const Pixel& background) {
+    constexpr int kHalfLine = 6;
+    constexpr int kInkPixels = 12;
+    int ink = 0;
+    for (int y = middle - kHalfLine; y <= middle + kHalfLine; ++y)
+        for (int x = left; x < right; ++x)
+            if (Distance(picture.At(x, y), background) > 300 && ++ink >= kInkPixels) return true;
+    return false;
+}
+
 }  // namespace
 
 bool BenchDisplay::Start(int number) {
@@ -126,14 +138,14 @@ void StartWatcher::Adopt(unsigned window) {
 
 std::optional<std::u16string> StartWatcher::NameOf(unsigned window) {
     for (const auto& [property, type] : {std::pair<unsigned, unsigned>{netWmName_, utf8String_},
-                                        {XCB_ATOM_WM_NAME, XCB_ATOM_STRING}}) {
+                                         {XCB_ATOM_WM_NAME, XCB_ATOM_STRING}}) {
         xcb_get_property_reply_t* reply = xcb_get_property_reply(
             connection_, xcb_get_property(connection_, 0, window, property, type, 0, 1024),
             nullptr);
         if (reply && xcb_get_property_value_length(reply) > 0) {
-            const QString name = QString::fromUtf8(
-                static_cast<const char*>(xcb_get_property_value(reply)),
-                xcb_get_property_value_length(reply));
+            const QString name =
+                QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
+                                  xcb_get_property_value_length(reply));
             std::free(reply);
             return name.toStdU16String();
         }
@@ -165,6 +177,7 @@ StartWatcher::Rows StartWatcher::LookAtRows(unsigned window) {
     const int columns = kColumnWidths[0] + kColumnWidths[1];
     std::map<int, int> rowsAtLeft;  // left edge -> rows
     std::map<int, int> coveredAtLeft;
+    std::map<int, int> titledAtLeft;
     for (int y = kRowHeight; y < height; ++y) {
         for (int x = 0; x + columns < width; ++x) {
             if (!(picture.At(x, y) == kGrid)) continue;
@@ -183,6 +196,9 @@ StartWatcher::Rows StartWatcher::LookAtRows(unsigned window) {
                 const Pixel cover = picture.At(x + kCoverBox / 3, middle);
                 const Pixel background = picture.At(x + kColumnWidths[0] - 2, middle);
                 if (Distance(cover, background) > 24) ++coveredAtLeft[x];
+                if (HasText(picture, x + kColumnWidths[0] + kTextInset, x + columns - kTextInset,
+                            middle, background))
+                    ++titledAtLeft[x];
             }
             x = run;
         }
@@ -192,13 +208,14 @@ StartWatcher::Rows StartWatcher::LookAtRows(unsigned window) {
         if (count > rows.found) {
             rows.found = count;
             rows.covered = coveredAtLeft[left];
+            rows.titled = titledAtLeft[left];
         }
     }
     return rows;
 }
 
 SeenStart StartWatcher::Watch(const std::u16string& baseCaption, const std::u16string& suffix,
-                              double startedAtMs, double limitMs) {
+                              double startedAtMs, double limitMs, bool waitForCaption) {
     SeenStart seen;
     if (connection_ == nullptr) return seen;
     constexpr double kGrabEveryMs = 15;
@@ -220,12 +237,12 @@ SeenStart StartWatcher::Watch(const std::u16string& baseCaption, const std::u16s
             seen.captionMs = MonotonicMs() - startedAtMs;
     };
     const auto settled = [&] {
-        if (seen.captionMs < 0 || samples.size() < kSettledGrabs) return false;
+        if ((waitForCaption && seen.captionMs < 0) || samples.size() < kSettledGrabs) return false;
         const Rows last = samples.back().rows;
-        if (last.found == 0 || last.covered != last.found) return false;
+        if (last.found == 0 || last.covered != last.found || last.titled != last.found)
+            return false;
         for (std::size_t i = samples.size() - kSettledGrabs; i < samples.size(); ++i)
-            if (samples[i].rows.found != last.found || samples[i].rows.covered != last.covered)
-                return false;
+            if (!(samples[i].rows == last)) return false;
         return true;
     };
     while (MonotonicMs() - startedAtMs < limitMs && !settled()) {
@@ -253,7 +270,8 @@ SeenStart StartWatcher::Watch(const std::u16string& baseCaption, const std::u16s
     if (!settled()) return seen;
     const int screenRows = samples.back().rows.found;
     for (const Sample& sample : samples) {
-        if (sample.rows.found >= screenRows && sample.rows.covered >= screenRows) {
+        if (sample.rows.found >= screenRows && sample.rows.covered >= screenRows &&
+            sample.rows.titled >= screenRows) {
             seen.coversMs = sample.ms;
             break;
         }

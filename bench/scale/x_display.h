@@ -26,7 +26,7 @@ private:
 };
 
 // What the user sees of one start, in milliseconds from the process's start: the caption losing
-// the update's suffix, and the first screen whose every row shows its cover.
+// the update's suffix, and the first screen whose every row shows its cover and its title.
 struct SeenStart {
     double captionMs = -1;
     double coversMs = -1;
@@ -39,18 +39,21 @@ public:
     ~StartWatcher();
     bool Connected() const { return connection_ != nullptr; }
     // Runs until the caption has lost suffix (having had it) and a screen of rows has all its
-    // covers, or limitMs passes. startedAtMs is the process's start (MonotonicMs).
+    // covers and titles, or limitMs passes; without waitForCaption (an update that goes on
+    // fetching) the screen alone ends it. startedAtMs is the process's start (MonotonicMs).
     SeenStart Watch(const std::u16string& baseCaption, const std::u16string& suffix,
-                    double startedAtMs, double limitMs);
+                    double startedAtMs, double limitMs, bool waitForCaption = true);
 
 private:
     struct Window;
     void Adopt(unsigned window);
     std::optional<std::u16string> NameOf(unsigned window);
-    // Rows of the list found in the window's picture, and how many show a cover.
+    // Rows of the list found in the window's picture, and how many show a cover and a title.
     struct Rows {
         int found = 0;
         int covered = 0;
+        int titled = 0;
+        bool operator==(const Rows&) const = default;
     };
     Rows LookAtRows(unsigned window);
 
