@@ -45,21 +45,18 @@ CatalogueMaker::CatalogueMaker(fs::path cacheFolder) : folder_(std::move(cacheFo
 }
 
 void CatalogueMaker::Add(const CatalogueEntryText& entry, const std::string& coverJpeg) {
-    xml_ += "    <meta_data>\n      <ASIN>" + Escaped(entry.id) + "</ASIN>\n";
-    xml_ += "      <title pronunciation=\"" + Escaped(entry.titleReading) + "\">" +
-            Escaped(entry.title) + "</title>\n      <authors>\n";
+    // One line an entry, with no indentation inside it: about 550 bytes.
+    xml_ += "<meta_data><ASIN>" + Escaped(entry.id) + "</ASIN><title pronunciation=\"" +
+            Escaped(entry.titleReading) + "\">" + Escaped(entry.title) + "</title><authors>";
     for (std::size_t i = 0; i < entry.authors.size(); ++i)
-        xml_ += "        <author pronunciation=\"" + Escaped(entry.authorReadings[i]) + "\">" +
-                Escaped(entry.authors[i]) + "</author>\n";
-    xml_ += "      </authors>\n      <publishers>\n        <publisher>" + Escaped(entry.publisher) +
-            "</publisher>\n      </publishers>\n";
-    xml_ += "      <publication_date>" + Escaped(entry.publicationDate) +
-            "</publication_date>\n      <purchase_date>" + Escaped(entry.purchaseDate) +
-            "</purchase_date>\n      <textbook_type></textbook_type>\n"
-            "      <cde_contenttype>EBOK</cde_contenttype>\n"
-            "      <content_type>application/x-mobipocket-ebook</content_type>\n"
-            "      <origins>\n        <origin>\n          <type>Purchase</type>\n"
-            "        </origin>\n      </origins>\n    </meta_data>\n";
+        xml_ += "<author pronunciation=\"" + Escaped(entry.authorReadings[i]) + "\">" +
+                Escaped(entry.authors[i]) + "</author>";
+    xml_ += "</authors><publishers><publisher>" + Escaped(entry.publisher) +
+            "</publisher></publishers><publication_date>" + Escaped(entry.publicationDate) +
+            "</publication_date><purchase_date>" + Escaped(entry.purchaseDate) +
+            "</purchase_date><textbook_type/><cde_contenttype>EBOK</cde_contenttype>"
+            "<content_type>application/x-mobipocket-ebook</content_type>"
+            "<origins><origin><type>Purchase</type></origin></origins></meta_data>\n";
     WriteBytes(folder_ / "covers" / (Md5Hex(Utf8(entry.id)) + ".jpg"), coverJpeg);
     coverBytes_ += coverJpeg.size();
 }

@@ -273,6 +273,12 @@ fs::path DoneMarker(const ScaleLibrary& library) {
     return library.root / ("complete-" + std::to_string(kMakerVersion));
 }
 
+// The same for a library with the catalogue, whose writing has a version of its own.
+fs::path CatalogueDoneMarker(const ScaleLibrary& library) {
+    constexpr int kCatalogueVersion = 2;
+    return DoneMarker(library).string() + "-catalogue-" + std::to_string(kCatalogueVersion);
+}
+
 // What a fetch measurement may have left behind goes.
 void RemoveUnfetchedBook(const ScaleLibrary& library) {
     std::error_code ignored;
@@ -404,8 +410,8 @@ CatalogueLibrary MakeCatalogueLibrary(const fs::path& root, int books) {
     made.unfetched.shelves = 0;
 
     RemoveUnfetchedBook(made.fetched);
-    if (fs::exists(DoneMarker(made.fetched))) {
-        made.fetched.shelfBooks = std::atoi(ReadBytes(DoneMarker(made.fetched)).c_str());
+    if (fs::exists(CatalogueDoneMarker(made.fetched))) {
+        made.fetched.shelfBooks = std::atoi(ReadBytes(CatalogueDoneMarker(made.fetched)).c_str());
         WriteSettings(made.fetched);
     } else {
         Announce(made.fetched);
@@ -415,7 +421,7 @@ CatalogueLibrary MakeCatalogueLibrary(const fs::path& root, int books) {
         const std::uintmax_t size = catalogue.Finish();
         std::printf("  catalogue %.1f MB, its covers %.1f MB\n", size / 1e6,
                     catalogue.CoverBytes() / 1e6);
-        WriteBytes(DoneMarker(made.fetched), std::to_string(made.fetched.shelfBooks));
+        WriteBytes(CatalogueDoneMarker(made.fetched), std::to_string(made.fetched.shelfBooks));
     }
     ResetNewUserFolder(made.unfetched);
     return made;
