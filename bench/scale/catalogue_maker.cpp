@@ -45,7 +45,7 @@ CatalogueMaker::CatalogueMaker(fs::path cacheFolder) : folder_(std::move(cacheFo
 }
 
 void CatalogueMaker::Add(const CatalogueEntryText& entry, const std::string& coverJpeg) {
-    // One line an entry, with no indentation inside it: about 550 bytes.
+    // One line an entry, with no indentation inside it: about 640 bytes.
     xml_ += "<meta_data><ASIN>" + Escaped(entry.id) + "</ASIN><title pronunciation=\"" +
             Escaped(entry.titleReading) + "\">" + Escaped(entry.title) + "</title><authors>";
     for (std::size_t i = 0; i < entry.authors.size(); ++i)
