@@ -19,8 +19,8 @@ inline constexpr int kScrollIntervalMs = 50;
 // Timer 3 brings the update's status text beside the search field up to date.
 inline constexpr int kStatusTimer = 3;
 inline constexpr int kStatusIntervalMs = 1000;
-// Timer 4 starts reading the reading app's catalogue: at once after the scan, a moment after
-// the first step when the list came from the start-up index (whose first screen comes first).
+// Timer 4 starts reading the reading app's catalogue: at once after the scan, a moment later
+// when the start-up index gives the first screen (which comes first).
 inline constexpr int kCatalogueTimer = 4;
 inline constexpr int kCatalogueDelayMs = 0;
 inline constexpr int kIndexedCatalogueDelayMs = 1000;

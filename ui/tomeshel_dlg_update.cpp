@@ -79,10 +79,14 @@ void CtomeshelDlg::LandScan(ScanOutcome&& outcome) {
     SetUpdateMenu(true);
     MergeScannedShelves(outcome);
     // What the catalogue read so far says of the books found; the catalogue itself is looked
-    // at once the scan is in (after the first screen when the index gives one).
+    // at once the scan is in, or a moment later when the index gives the first screen (holds
+    // most of the books: an index of a library hardly fetched shows little).
     AttachCatalogueNotesToLists();
+    const bool indexShowsMost = outcome.index &&
+                                outcome.index->Size() * 2 >= state_.BookList.size() &&
+                                outcome.index->Size() > 0;
     timers_->SetTimer(kCatalogueTimer,
-                      outcome.index ? kIndexedCatalogueDelayMs : kCatalogueDelayMs);
+                      indexShowsMost ? kIndexedCatalogueDelayMs : kCatalogueDelayMs);
     if (outcome.index) {
         indexSaver_.KnowWritten(outcome.index->Checksum());
         startIndex_ = std::make_shared<const StartIndex>(std::move(*outcome.index));

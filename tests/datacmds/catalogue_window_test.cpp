@@ -157,6 +157,20 @@ TEST_F(CatalogueWindowTest, EveryBookTheCatalogueKnowsHasARowBeforeAnyFetch) {
     EXPECT_EQ(window_->List().Rows().rowCount(), 0);
 }
 
+// The start-up index of a library hardly fetched gives no first screen worth waiting for: the
+// catalogue's rows come at once all the same.
+TEST_F(CatalogueWindowTest, AnIndexOfFewBooksDoesNotHoldTheCatalogueBack) {
+    OpenBeforeAnyStep();
+    timers_.Advance(kFirstUpdateDelayMs);  // the stored book loads; the index is written at the close
+    window_->close();
+    window_.reset();
+    ASSERT_TRUE(fs::exists(ProgramPath() / "tomeshel.idx"));
+
+    OpenBeforeAnyStep();
+    EXPECT_GE(RowOf(kKnown), 0);
+    EXPECT_EQ(AllRecord(kKnown).getted, 0);
+}
+
 // The store's data land over the catalogue's, field by field; the book's data file is what it
 // would be without a catalogue, and the cover is the store's although the reading app's was
 // drawn first.
