@@ -35,8 +35,9 @@ protected:
     const std::string page_ = "<html><body>ルパン三世 1</body></html>\n";
     LocalStore store_;
     LocalProxy proxy_;
-    ScopedEnvironment proxyVariable_{"https_proxy", proxy_.Address() + "/"};
+    // Cleared before https_proxy is set: Windows does not tell the cases apart.
     ScopedEnvironment upperProxyVariable_{"HTTPS_PROXY", std::nullopt};
+    ScopedEnvironment proxyVariable_{"https_proxy", proxy_.Address() + "/"};
     ScopedEnvironment noProxy_{"no_proxy", std::nullopt};
     ScopedEnvironment upperNoProxy_{"NO_PROXY", std::nullopt};
 };
@@ -69,6 +70,8 @@ TEST_F(ProxyTunnelTest, ProxyTroubleFailsTheFetchAndSaysWhichKind) {
         {"asks for a password", LocalProxy::Behaviour::AskPassword,
          ProxyTroubleKind::PasswordAsked},
         {"refuses the tunnel", LocalProxy::Behaviour::Refuse, ProxyTroubleKind::Refused},
+        {"closes without an answer", LocalProxy::Behaviour::CloseUnanswered,
+         ProxyTroubleKind::ClosedMidTunnel},
         {"closes mid-tunnel", LocalProxy::Behaviour::CloseMidTunnel,
          ProxyTroubleKind::ClosedMidTunnel},
     };

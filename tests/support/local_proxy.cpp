@@ -156,6 +156,7 @@ void LocalProxy::HandleConnection(int fd) {
         requests_.push_back(header);
         behaviour = behaviour_;
     }
+    if (behaviour == Behaviour::CloseUnanswered) return;
     if (behaviour == Behaviour::AskPassword) {
         SendAll(fd,
                 "HTTP/1.1 407 Proxy Authentication Required\r\n"

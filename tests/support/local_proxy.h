@@ -22,10 +22,11 @@ class LocalProxy {
 public:
     // How the proxy treats every CONNECT that follows.
     enum class Behaviour {
-        Relay,           // answers 200 and relays both ways until either side ends
-        AskPassword,     // answers 407 with Proxy-Authenticate, then closes
-        Refuse,          // answers 403, then closes
-        CloseMidTunnel,  // answers 200, reads the first bytes the client sends, then closes
+        Relay,            // answers 200 and relays both ways until either side ends
+        AskPassword,      // answers 407 with Proxy-Authenticate, then closes
+        Refuse,           // answers 403, then closes
+        CloseMidTunnel,   // answers 200, reads the first bytes the client sends, then closes
+        CloseUnanswered,  // reads the request, then closes without a byte of answer
     };
 
     // Throws std::runtime_error when the server cannot start.

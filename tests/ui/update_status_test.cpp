@@ -133,8 +133,9 @@ TEST_F(UpdateStatusWindowTest, StoredBooksNotLoadedYetTakeNoTime) {
 TEST_F(UpdateStatusWindowTest, ProxyTroubleIsToldUntilAFetchGetsThrough) {
     LocalProxy proxy;
     proxy.SetBehaviour(LocalProxy::Behaviour::AskPassword);
-    ScopedEnvironment route("https_proxy", proxy.Address());
+    // Cleared before https_proxy is set: Windows does not tell the cases apart.
     ScopedEnvironment upperRoute("HTTPS_PROXY", std::nullopt);
+    ScopedEnvironment route("https_proxy", proxy.Address());
     ScopedEnvironment noProxy("no_proxy", std::nullopt);
     ScopedEnvironment upperNoProxy("NO_PROXY", std::nullopt);
     const QString trouble = QString::fromUtf16(u"プロキシ（127.0.0.1:") +
