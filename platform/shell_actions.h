@@ -28,4 +28,9 @@ public:
     // start (nothing preselected when start is empty); empty when cancelled.
     virtual std::u16string BrowseForFolder(const std::u16string& start,
                                            const std::u16string& title) = 0;
+    // Lets the user name a file to write in the desktop's save dialog titled title, with
+    // suggestedName filled in; an existing file is chosen only once the user confirmed its
+    // replacement there. Empty when cancelled.
+    virtual std::filesystem::path ChooseSaveFile(const std::u16string& suggestedName,
+                                                 const std::u16string& title) = 0;
 };

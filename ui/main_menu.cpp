@@ -31,6 +31,8 @@ MainMenu BuildMainMenu(QWidget* parent) {
     update->addSeparator();
     menu.restart = AddItem(update, u"最初からやり直す(&A)", "restartAction");
     basic->addSeparator();
+    menu.exportList = AddItem(basic, u"本の一覧をCSVファイルに書き出す(&E)...", "exportListAction");
+    basic->addSeparator();
     menu.exit = AddItem(basic, u"終了(&X)", "exitAction");
 
     QMenu* shelves = menu.bar->addMenu(T(u"本棚(&S)"));

@@ -152,6 +152,7 @@ void CtomeshelDlg::BuildControls() {
 void CtomeshelDlg::ConnectCommands() {
     connect(menu_.startUpdate, &QAction::triggered, this, [this] { ScanContentFolder(); });
     connect(menu_.stopUpdate, &QAction::triggered, this, [this] { StopUpdate(); });
+    connect(menu_.exportList, &QAction::triggered, this, [this] { ExportList(); });
     connect(menu_.exit, &QAction::triggered, this, [this] { done(0); });
     connect(menu_.version, &QAction::triggered, this, [this] { ShowVersion(); });
     connect(menu_.newShelf, &QAction::triggered, this, [this] { NewShelf(); });

@@ -69,6 +69,7 @@ public:
     bool UpdateWorkInFlight() const;
 
     void ShowVersion();
+    void ExportList();
 
     // The shelves: create, rename, delete, reorder. Each change is saved at once.
     void NewShelf();

@@ -52,3 +52,18 @@ std::u16string DesktopShellActions::BrowseForFolder(const std::u16string& start,
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return {};
     return QDir::toNativeSeparators(chooser.selectedFiles().constFirst()).toStdU16String();
 }
+
+std::filesystem::path DesktopShellActions::ChooseSaveFile(const std::u16string& suggestedName,
+                                                          const std::u16string& title) {
+    QWidget* owner = QApplication::activeModalWidget();
+    QFileDialog chooser(owner ? owner : parent_, Q(title), QDir::homePath());
+    chooser.setObjectName(QStringLiteral("saveFileChooser"));
+    chooser.setAcceptMode(QFileDialog::AcceptSave);
+    chooser.setFileMode(QFileDialog::AnyFile);
+    chooser.setNameFilter(QStringLiteral("CSV (*.csv)"));
+    chooser.setDefaultSuffix(QStringLiteral("csv"));
+    chooser.selectFile(Q(suggestedName));
+    // The dialog asks before a file that is there is replaced (Qt's default, kept).
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return {};
+    return std::filesystem::path(chooser.selectedFiles().constFirst().toStdU16String());
+}

@@ -15,6 +15,8 @@ public:
     bool DeleteFolderTree(const std::filesystem::path& path) override;
     std::u16string BrowseForFolder(const std::u16string& start,
                                    const std::u16string& title) override;
+    std::filesystem::path ChooseSaveFile(const std::u16string& suggestedName,
+                                         const std::u16string& title) override;
 
 private:
     QWidget* parent_;

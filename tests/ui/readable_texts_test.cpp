@@ -2,6 +2,7 @@
 // them, and stores them as they were written.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <set>
 
 #include "tests/support/file_bytes.h"
@@ -83,6 +84,37 @@ TEST_F(ReadableTextsTest, RowsShowAndSearchFindTheReadTextAndTheFilesKeepTheWrit
     window_->close();
     for (std::size_t k = 0; k < std::size(kCases); ++k)
         EXPECT_EQ(ReadBytes(DataFile(kCases[k].id)), stored_[k]) << Utf8(kCases[k].id);
+}
+
+// The export from the menu writes the rows as read to the file the save dialog names,
+// replacing one that was there; a file that cannot be written gets a message, and a cancel
+// writes nothing.
+TEST_F(ReadableTextsTest, TheMenuExportWritesTheLibraryWhereTheSaveDialogSays) {
+    const std::u16string target = Folder() + u"書き出し.csv";
+    WriteBytes(PathFromText(target), "old");
+    shell_.saveAnswer = target;
+    window_->Menu().exportList->trigger();
+    EXPECT_EQ(shell_.requests.back().substr(0, 5), u"save ");
+    const std::string csv = ReadBytes(PathFromText(target));
+    EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
+    for (const ReadableCase& c : kCases) {
+        std::string field = Utf8(c.shownTitle);
+        if (field.find('"') != std::string::npos) continue;  // quoted: read back elsewhere
+        EXPECT_NE(csv.find("," + field + ","), std::string::npos) << field;
+    }
+    EXPECT_TRUE(prompter_.shown.empty());
+
+    shell_.saveAnswer = Folder() + u"no such folder/書き出し.csv";
+    window_->Menu().exportList->trigger();
+    ASSERT_EQ(prompter_.shown.size(), 1u);
+    EXPECT_NE(prompter_.shown[0].text.find(u"書き出せませんでした"), std::u16string::npos);
+    EXPECT_NE(prompter_.shown[0].text.find(shell_.saveAnswer), std::u16string::npos);
+
+    WriteBytes(PathFromText(target), "kept");
+    shell_.saveAnswer.clear();  // cancelled
+    window_->Menu().exportList->trigger();
+    EXPECT_EQ(ReadBytes(PathFromText(target)), "kept");
+    EXPECT_EQ(prompter_.shown.size(), 1u);
 }
 
 }  // namespace

@@ -36,7 +36,13 @@ public:
         Record(u"browse " + start + u" | " + title);
         return browseAnswer;
     }
+    std::filesystem::path ChooseSaveFile(const std::u16string& suggestedName,
+                                         const std::u16string& title) override {
+        Record(u"save " + suggestedName + u" | " + title);
+        return PathFromText(saveAnswer);
+    }
     std::u16string browseAnswer;  // the folder the user picks; empty for a cancel
+    std::u16string saveAnswer;    // the file the user names to save; empty for a cancel
     std::vector<std::u16string> requests;
     OpenFileResult openResult = OpenFileResult::Opened;
 
