@@ -8,8 +8,13 @@ struct Parser {
     QCommandLineParser parser;
     QCommandLineOption help;
     QCommandLineOption version;
+    QCommandLineOption exportList{QStringList{QStringLiteral("export")},
+                                  QStringLiteral("Writes the list of books and shelves to FILE "
+                                                 "as CSV and ends, without a window."),
+                                  QStringLiteral("FILE.csv")};
 
     Parser() : help(parser.addHelpOption()), version(parser.addVersionOption()) {
+        parser.addOption(exportList);
         parser.setApplicationDescription(
             QStringLiteral("とめしぇる %1: a bookshelf organiser for the e-books that the "
                            "Kindle for PC reading app keeps in its content folder.")
@@ -43,6 +48,13 @@ std::optional<CommandLineAnswer> AnswerInformationRequest(const QStringList& arg
             QStringLiteral("tomeshel %1\n").arg(QStringLiteral(TOMESHEL_VERSION)), {}, 0};
     }
     return std::nullopt;
+}
+
+std::optional<QString> ExportRequest(const QStringList& arguments) {
+    Parser p;
+    p.parser.parse(arguments);
+    if (!p.parser.isSet(p.exportList)) return std::nullopt;
+    return p.parser.value(p.exportList);
 }
 
 std::optional<CommandLineAnswer> RejectUnknownArguments(const QStringList& arguments) {

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <optional>
 
-// The program's command line: --help and --version, and nothing else of its own. Qt's own
+// The program's command line: --help, --version and --export FILE. Qt's own
 // options (-platform, -style, ...) are taken by the application object.
 
 // What the program prints and its exit code when it should not start.
@@ -19,6 +19,10 @@ struct CommandLineAnswer {
 // understood are let through here, as they may be Qt's own. filesFolder is named in the help.
 std::optional<CommandLineAnswer> AnswerInformationRequest(const QStringList& arguments,
                                                           const QString& filesFolder);
+
+// The file named by --export, when the arguments ask for the export (which needs no display
+// and no window); nothing otherwise.
+std::optional<QString> ExportRequest(const QStringList& arguments);
 
 // After the application object has taken Qt's own options out: an error answer for anything
 // left that the program does not understand, nothing when all is well.

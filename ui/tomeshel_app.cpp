@@ -11,6 +11,7 @@
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
 #include "ui/command_line.h"
+#include "ui/command_line_export.h"
 #include "ui/tomeshel_dlg.h"
 #include "ui/ui_font.h"
 #include "ui/worker_threads.h"
@@ -45,6 +46,13 @@ int CtomeshelApp::Run(int argc, char** argv) {
     // --help and --version answer before anything needs a display or the lock.
     if (const auto answer = AnswerInformationRequest(ArgumentsOf(argc, argv), writable))
         return Answer(*answer);
+    // The export only reads the program's files: no display, and no lock, which a running
+    // window may hold.
+    if (const auto target = ExportRequest(ArgumentsOf(argc, argv))) {
+        if (!folders.writable.empty())
+            SetProgramFolders(TextFromPath(folders.writable), TextFromPath(folders.shipped));
+        return Answer(ExportLibraryFromFiles(PathFromText(target->toStdU16String())));
+    }
 
     QApplication application(argc, argv);
     UseJapaneseUiFont();

@@ -49,4 +49,25 @@ TEST(CommandLine, QtOptionsPassAndTheRestIsRefused) {
     }
 }
 
+TEST(CommandLine, ExportNamesItsFile) {
+    const struct {
+        QStringList args;
+        std::optional<QString> file;
+    } cases[] = {
+        {Args({"--export", "本.csv"}), QString::fromUtf16(u"本.csv")},
+        {Args({"--export=/tmp/a b.csv"}), QStringLiteral("/tmp/a b.csv")},
+        {Args({"-platform", "offscreen", "-export", "x.csv"}), QStringLiteral("x.csv")},
+        {Args({}), std::nullopt},
+        {Args({"--version"}), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ExportRequest(c.args), c.file) << c.args.join(' ').toStdString();
+        // Qt's own options are taken out before the rest is judged.
+        if (c.file && !c.args.contains(QStringLiteral("-platform"))) {
+            EXPECT_FALSE(RejectUnknownArguments(c.args));
+        }
+    }
+    EXPECT_TRUE(RejectUnknownArguments(Args({"--export"})));  // no file named
+}
+
 }  // namespace

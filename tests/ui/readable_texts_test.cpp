@@ -5,9 +5,11 @@
 #include <QAction>
 #include <set>
 
+#include "platform/single_instance.h"
 #include "tests/support/file_bytes.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
+#include "ui/command_line_export.h"
 #include "ui/search_field.h"
 #include "window_fixture.h"
 
@@ -115,6 +117,30 @@ TEST_F(ReadableTextsTest, TheMenuExportWritesTheLibraryWhereTheSaveDialogSays) {
     window_->Menu().exportList->trigger();
     EXPECT_EQ(ReadBytes(PathFromText(target)), "kept");
     EXPECT_EQ(prompter_.shown.size(), 1u);
+}
+
+// "tomeshel --export FILE" reads the stored library while a window runs and holds the lock.
+TEST_F(ReadableTextsTest, TheCommandLineExportWritesWhileAWindowRuns) {
+    StoreShelves({ShelfRecord{u"棚", {Book(u"B000000003", u"&quot;猫&quot;")}, 0}});
+    SingleInstance running(QString::fromStdU16String(Folder()), QStringLiteral("tomeshel"));
+    ASSERT_TRUE(running.Acquire());
+    const std::u16string target = Folder() + u"一覧.csv";
+    const CommandLineAnswer answer = ExportLibraryFromFiles(PathFromText(target));
+    EXPECT_EQ(answer.exitCode, 0) << answer.error.toStdString();
+    const std::string csv = ReadBytes(PathFromText(target));
+    EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_NE(csv.find("\r\nB000000001,Q&A で学ぶ 猫の飼い方,1,"), std::string::npos);
+    EXPECT_NE(csv.find("\r\nB000000003,\"\"\"猫\"\"\",1,,,,棚,1,\r\n"), std::string::npos) << csv;
+    std::size_t rows = 0;
+    for (std::size_t at = csv.find("\r\nB0"); at != std::string::npos;
+         at = csv.find("\r\nB0", at + 1))
+        ++rows;
+    EXPECT_EQ(rows, std::size(kCases) + 1);
+
+    const CommandLineAnswer failed =
+        ExportLibraryFromFiles(PathFromText(Folder() + u"no such folder/一覧.csv"));
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.error.contains(QString::fromUtf16(u"書き出せませんでした")));
 }
 
 }  // namespace
