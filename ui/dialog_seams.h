@@ -1,6 +1,7 @@
 #pragma once
 
 class CatalogueWatch;
+class ContentLister;
 class Prompter;
 class QDialog;
 class ShellActions;
@@ -36,4 +37,5 @@ struct DialogSeams {
     StepRunner* steps = nullptr;
     ModalRunner* modals = nullptr;
     CatalogueWatch* catalogue = nullptr;  // the reading app's catalogue, read on a thread
+    ContentLister* contentLister = nullptr;  // lists the content folder again when it changed
 };

@@ -24,6 +24,11 @@ inline constexpr int kStatusIntervalMs = 1000;
 inline constexpr int kCatalogueTimer = 4;
 inline constexpr int kCatalogueDelayMs = 0;
 inline constexpr int kIndexedCatalogueDelayMs = 1000;
+// Timer 5 lists the content folder again once its changes have settled (a download writes
+// over seconds), and looks for the folder every few seconds while it cannot be read.
+inline constexpr int kRescanTimer = 5;
+inline constexpr int kRescanSettleMs = 1500;
+inline constexpr int kFolderLookMs = 5000;
 
 // Keeps the update's work out of the window's thread from downloading and from landing while
 // a command works (see UpdatePause).

@@ -27,6 +27,7 @@
 #include "ui/anime_list_ctrl.h"
 #include "ui/catalogue_covers.h"
 #include "ui/catalogue_watch.h"
+#include "ui/content_watch.h"
 #include "ui/shelf_tab_control.h"
 #include "ui/threaded_step_runner.h"
 #include "ui/worker_threads.h"
@@ -85,6 +86,7 @@ CtomeshelDlg::CtomeshelDlg(const DialogSeams& seams, QWidget* parent)
       modals_(OrOwn<ModalRunner, ExecModalRunner>(seams.modals, ownModals_)),
       catalogue_(OrOwn<CatalogueWatch, ThreadedCatalogueWatch>(seams.catalogue, ownCatalogue_)),
       catalogueCovers_(std::make_unique<CatalogueCovers>()),
+      lister_(OrOwn<ContentLister, ThreadedContentLister>(seams.contentLister, ownLister_)),
       placement_(*this) {
     state_.UpdateWork = this;
     InitUiResources();
@@ -94,6 +96,7 @@ CtomeshelDlg::CtomeshelDlg(const DialogSeams& seams, QWidget* parent)
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
     BuildControls();
+    contentWatch_ = new ContentFolderWatch(this);
     ConnectCommands();
     timers_->SetHandler([this](int id) { OnTimer(id); });
     splash_ = OrOwn<SplashView, SplashWindow>(seams.splash, ownSplash_);
@@ -103,6 +106,7 @@ CtomeshelDlg::~CtomeshelDlg() {
     // A step in flight must never land on a window that is gone.
     steps_->Drop(kShutdownWaitLimit);
     ownCatalogue_.reset();
+    ownLister_.reset();
     timers_->SetHandler(nullptr);
     if (!shutDown_) FreeImage(state_.NewBadge);
 }
@@ -151,7 +155,10 @@ void CtomeshelDlg::BuildControls() {
 
 void CtomeshelDlg::ConnectCommands() {
     connect(menu_.startUpdate, &QAction::triggered, this, [this] { ScanContentFolder(); });
-    connect(menu_.stopUpdate, &QAction::triggered, this, [this] { StopUpdate(); });
+    connect(menu_.stopUpdate, &QAction::triggered, this, [this] {
+        updateRanOut_ = false;  // stopped by the user: new books do not start it again
+        StopUpdate();
+    });
     connect(menu_.exportList, &QAction::triggered, this, [this] { ExportList(); });
     connect(menu_.exit, &QAction::triggered, this, [this] { done(0); });
     connect(menu_.version, &QAction::triggered, this, [this] { ShowVersion(); });
@@ -318,7 +325,11 @@ void CtomeshelDlg::Shutdown() {
     timers_->KillTimer(kScrollTimer);
     timers_->KillTimer(kStatusTimer);
     timers_->KillTimer(kCatalogueTimer);
+    timers_->KillTimer(kRescanTimer);
     ownCatalogue_.reset();  // no more readings
+    contentWatch_->Release();
+    ownLister_.reset();
+    pendingListing_.reset();
     // A context menu open over the window would keep the program running behind it.
     CloseOpenPopups();
     // The window goes at once and the saves follow; the place it had is kept for them.

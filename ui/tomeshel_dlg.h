@@ -13,6 +13,7 @@
 #include "fetch/catalogue_notes.h"
 #include "fetch/update_engine.h"
 #include "library/shelf_data_file.h"
+#include "ui/content_watch.h"
 #include "ui/context_menu.h"
 #include "ui/dialog_seams.h"
 #include "ui/dialog_state.h"
@@ -24,6 +25,7 @@
 class CAnimeListCtrl1;
 class CatalogueCovers;
 class CatalogueWatch;
+
 class QMenu;
 class QModelIndex;
 class ElidedLabel;
@@ -216,6 +218,17 @@ private:
     // Reads the data files of books shown from the catalogue that the update has not read yet.
     void LoadStoredBooksBeforeCommand(const std::vector<std::u16string>& ids);
 
+    // The content folder while the program runs: watched, listed again once its changes have
+    // settled, and the listing landed when no step, scan or command is at work.
+    void WatchContentFolder();
+    void OnContentChanged();
+    void ListContentAgain();
+    void OnContentListing(ContentListing&& listing);
+    void TryLandListing();
+    void LandListing(ContentListing&& listing);
+    // New books came while the update had run out of books: it starts again for them.
+    void ResumeUpdateForNewBooks();
+
     DialogState state_;
     std::unique_ptr<TimerService> ownTimers_;
     std::unique_ptr<Prompter> ownPrompter_;
@@ -275,6 +288,13 @@ private:
     std::vector<const BookRecord*> landedWithRow_;
     std::unordered_map<std::u16string, const BookRecord*> landedBooks_;
     bool shelfCopiesWithoutData_ = false;
+
+    std::unique_ptr<ContentLister> ownLister_;
+    ContentLister* lister_;
+    ContentFolderWatch* contentWatch_ = nullptr;  // a child of the window
+    std::unique_ptr<ContentListing> pendingListing_;
+    bool contentUnreadable_ = false;  // the last listing failed: the status line says so
+    bool updateRanOut_ = false;       // the update stopped because every book had its data
 
     WidgetPlacement placement_;
     MainMenu menu_;

@@ -19,7 +19,8 @@ void CtomeshelDlg::RefreshUpdateStatus() {
     // A step at work off the window's thread is the fetch itself: 0:00.
     if (progress.running)
         progress.nextStepMs = UpdateWorkInFlight() ? 0 : timers_->RemainingMs(kUpdateTimer);
+    std::u16string text = UpdateStatusText(progress, CurrentProxyTrouble());
+    if (contentUnreadable_) text = u"Kindle のコンテンツフォルダを読めません ・ " + text;
     // setText repaints only when the text differs.
-    updateStatus_->setText(
-        QString::fromStdU16String(UpdateStatusText(progress, CurrentProxyTrouble())));
+    updateStatus_->setText(QString::fromStdU16String(text));
 }

@@ -24,6 +24,11 @@ void CtomeshelDlg::ScanContentFolder() {
     heldStep_ = HeldStep();
     heldScan_.reset();
     stopAfterScan_ = false;
+    // The scan lists the folder anew: a listing on its way is of no use.
+    timers_->KillTimer(kRescanTimer);
+    pendingListing_.reset();
+    contentUnreadable_ = false;
+    updateRanOut_ = false;
     // No step before the scan has landed: it sets timer 1 itself.
     if (state_.UpdateTimerId != 0) timers_->KillTimer(state_.UpdateTimerId);
     setWindowTitle(QString::fromStdU16String(state_.BaseCaption + kUpdatingSuffix));
@@ -74,8 +79,12 @@ void CtomeshelDlg::LandScan(ScanOutcome&& outcome) {
             state_.UpdateTimerId = timers_->SetTimer(kUpdateTimer, kFirstUpdateDelayMs);
         RefreshUpdateStatus();
         SweepLeftoversOnce();  // no step comes to start it
+        // The folder is looked for again until it can be listed (a drive not mounted yet).
+        contentWatch_->Release();
+        timers_->SetTimer(kRescanTimer, kFolderLookMs);
         return;
     }
+    WatchContentFolder();
     SetUpdateMenu(true);
     MergeScannedShelves(outcome);
     // What the catalogue read so far says of the books found; the catalogue itself is looked
@@ -127,6 +136,9 @@ void CtomeshelDlg::OnTimer(int id) {
         StartUpdateStep();
     } else if (id != 0 && id == state_.ScrollTimerId) {
         TrackScrollPosition();
+    } else if (id == kRescanTimer) {
+        timers_->KillTimer(kRescanTimer);
+        ListContentAgain();
     } else if (id == kCatalogueTimer) {
         timers_->KillTimer(kCatalogueTimer);
         WatchCatalogue();
@@ -186,8 +198,10 @@ void CtomeshelDlg::LandStep(std::vector<StepEvent>&& events, bool ended, std::op
     if (ended && more.has_value() && state_.UpdateTimerId != 0) {
         if (*more)
             state_.UpdateTimerId = timers_->SetTimer(kUpdateTimer, kUpdateIntervalMs);
-        else
+        else {
             StopUpdate();
+            updateRanOut_ = true;
+        }
     }
     RefreshUpdateStatus();
     if (ended && checkLanding_) {
@@ -212,6 +226,7 @@ void CtomeshelDlg::AfterStepLanded() {
                          ProgramFolder());
     // The start-up is done once the first step (and the index's check) has landed.
     if (!checkDue_ && !steps_->Busy()) SweepLeftoversOnce();
+    TryLandListing();
 }
 
 void CtomeshelDlg::Hold() {
@@ -234,10 +249,18 @@ void CtomeshelDlg::Release() {
         heldNotes_.reset();
         LandCatalogueNotes(std::move(notes));
     }
+    TryLandListing();
     if (heldStep_.events.empty() && !heldStep_.ended) return;
     HeldStep held = std::move(heldStep_);
     heldStep_ = HeldStep();
     LandStep(std::move(held.events), held.ended, held.more);
+}
+
+void CtomeshelDlg::ResumeUpdateForNewBooks() {
+    updateRanOut_ = false;
+    setWindowTitle(QString::fromStdU16String(state_.BaseCaption + kUpdatingSuffix));
+    SetUpdateMenu(true);
+    state_.UpdateTimerId = timers_->SetTimer(kUpdateTimer, kFirstUpdateDelayMs);
 }
 
 bool CtomeshelDlg::UpdateWorkInFlight() const {

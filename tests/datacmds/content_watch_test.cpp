@@ -1,0 +1,142 @@
+#include "ui/content_watch.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+
+#include "data_window_fixture.h"
+#include "dialogs/direct_input_dlg.h"
+#include "support/file_bytes.h"
+#include "ui/anime_list_ctrl.h"
+#include "ui/book_list_model.h"
+#include "ui/elided_label.h"
+#include "ui/row_key.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Three books fetched in an earlier run, the second also on a shelf; the window is open and
+// its update has loaded them and run out of books. The content folder is watched for real.
+class ContentWatchTest : public DataWindowTest {
+protected:
+    void SetUp() override {
+        DataWindowTest::SetUp();
+        for (const char16_t* id : {u"B000000001", u"B000000002", u"B000000003"}) {
+            AddBookFolder(id);
+            StoreBook(Book(id, std::u16string(u"題名") + id), QSize(10, 14), Qt::blue);
+        }
+        StoreShelves({ShelfRecord{u"棚", {Book(u"B000000002", u"題名B000000002")}, 0}});
+        DialogSeams seams;
+        seams.timers = &timers_;
+        seams.prompter = &prompter_;
+        seams.shell = &deletingShell_;
+        seams.splash = &splash_;
+        seams.steps = &steps_;
+        seams.catalogue = &catalogue_;
+        seams.contentLister = &lister_;
+        window_ = std::make_unique<CtomeshelDlg>(seams);
+        window_->OnInitDialog();
+        timers_.Advance(kFirstUpdateDelayMs);
+        ASSERT_EQ(window_->State().UpdateTimerId, 0);  // every book has its data
+    }
+
+    // Waits for the watch to notice a change, then lets the change settle and land.
+    void Settle() {
+        QTRY_VERIFY_WITH_TIMEOUT(timers_.IsArmed(kRescanTimer), 5000);
+        timers_.Advance(kRescanSettleMs);
+    }
+
+    std::vector<std::u16string> AllIds() const {
+        std::vector<std::u16string> ids;
+        for (const BookRecord& record : window_->State().BookList) ids.push_back(record.ID);
+        return ids;
+    }
+
+    bool HasRow(const std::u16string& id) {
+        const BookListModel& rows = window_->List().Rows();
+        for (int row = 0; row < rows.rowCount(); ++row)
+            if (BookIdOfKey(rows.Text(row, 0).toStdU16String()) == id) return true;
+        return false;
+    }
+
+    std::u16string Status() const { return window_->UpdateStatusLabel().text().toStdU16String(); }
+
+    InlineContentLister lister_;
+};
+
+TEST_F(ContentWatchTest, FoldersAddedRemovedAndRenamedAreFollowed) {
+    const int selected = SelectRowOf(u"B000000001");
+    ASSERT_GE(selected, 0);
+
+    // A new download: listed, and the update, which had run out of books, fetches it.
+    ServeBook(u"B000000004", u"新しい本", u"著者", 1);
+    AddBookFolder(u"B000000004");
+    Settle();
+    EXPECT_EQ(AllIds().size(), 4u);
+    EXPECT_NE(window_->State().UpdateTimerId, 0);
+    timers_.Advance(kFirstUpdateDelayMs);
+    EXPECT_TRUE(HasRow(u"B000000004"));
+    EXPECT_EQ(AllRecord(u"B000000004").title, u"新しい本");
+
+    // A book removed in the reading app leaves the All tab; its shelf copy and files stay.
+    fs::remove_all(fs::path(ContentPath().toStdString()) / "B000000002_EBOK");
+    Settle();
+    EXPECT_FALSE(HasRow(u"B000000002"));
+    EXPECT_EQ(AllIds(), (std::vector<std::u16string>{u"B000000001", u"B000000003", u"B000000004"}));
+    EXPECT_EQ(ShelfRecordOf(1, u"B000000002").title, u"題名B000000002");
+    EXPECT_TRUE(fs::exists(DataFile(u"B000000002")));
+    // The selection stays on the book it was on.
+    const std::vector<int> rows = window_->SelectedRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(window_->BookIdOfRow(rows.front()), u"B000000001");
+
+    // A renamed folder: one book goes, another comes.
+    QDir(ContentPath())
+        .rename(QStringLiteral("B000000003_EBOK"), QStringLiteral("B000000005_EBOK"));
+    Settle();
+    EXPECT_FALSE(HasRow(u"B000000003"));
+    EXPECT_EQ(AllIds().back(), u"B000000005");
+}
+
+TEST_F(ContentWatchTest, ABurstOfFiveHundredFoldersLandsAtOnce) {
+    for (int i = 0; i < 500; ++i) AddBookFolder(u"B1" + IntToText(10000000 + i).substr(0, 8));
+    Settle();
+    EXPECT_EQ(AllIds().size(), 503u);
+    EXPECT_NE(Status().find(u"503"), std::u16string::npos);
+}
+
+TEST_F(ContentWatchTest, AFolderThatGoesKeepsTheListAndIsFollowedAgainWhenBack) {
+    const QString away = ContentPath() + QStringLiteral("-away");
+    ASSERT_TRUE(QDir().rename(ContentPath(), away));
+    Settle();
+    EXPECT_EQ(AllIds().size(), 3u);  // nothing removed because the folder could not be read
+    EXPECT_EQ(window_->List().Rows().rowCount(), 3);
+    EXPECT_NE(Status().find(u"読めません"), std::u16string::npos);
+
+    ASSERT_TRUE(QDir().rename(away, ContentPath()));
+    timers_.Advance(kFolderLookMs);
+    EXPECT_EQ(Status().find(u"読めません"), std::u16string::npos);
+    AddBookFolder(u"B000000006");
+    Settle();
+    EXPECT_EQ(AllIds().back(), u"B000000006");
+}
+
+// A listing that comes while a command works waits for its end: the dialog's book stays put.
+TEST_F(ContentWatchTest, AListingDuringACommandLandsAfterIt) {
+    SelectRowOf(u"B000000003");
+    WhenShown<CDirectInputDlg>([this](CDirectInputDlg& dialog) {
+        fs::remove_all(fs::path(ContentPath().toStdString()) / "B000000003_EBOK");
+        Settle();
+        EXPECT_EQ(AllIds().size(), 3u);
+        dialog.findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+    });
+    window_->EditBookData();
+    EXPECT_EQ(AllIds().size(), 2u);
+    EXPECT_FALSE(HasRow(u"B000000003"));
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "library/book_record.h"
+
+class QFileSystemWatcher;
+
+// Tells when the content folder changes: a book folder made, removed or renamed, or the folder
+// itself gone or back (its parent is watched too). The system's own change notification
+// (through Qt's watcher); a folder that goes stops being watched: Watch it again once back.
+class ContentFolderWatch : public QObject {
+public:
+    explicit ContentFolderWatch(QObject* parent = nullptr);
+    ~ContentFolderWatch() override;
+    // Watches folder from now on (an empty path: nothing); changed is called on the window's
+    // thread at each change.
+    void Watch(const std::filesystem::path& folder, std::function<void()> changed);
+    void Release();
+    bool Watching() const;
+
+private:
+    std::unique_ptr<QFileSystemWatcher> watcher_;
+    std::function<void()> changed_;
+    QString folder_;
+};
+
+// What a listing of the content folder found.
+struct ContentListing {
+    bool listed = false;  // false when the folder could not be listed
+    BookRecords books;    // ID and downloaddate of every book folder
+};
+
+// Lists the content folder again while the program runs.
+class ContentLister {
+public:
+    using Landing = std::function<void(ContentListing&& listing)>;
+    virtual ~ContentLister() = default;
+    // Lists folder; the listing lands through land on the window's thread. A listing asked for
+    // before this one never lands after it.
+    virtual void List(const std::u16string& folder, Landing land) = 0;
+};
+
+// On a thread of its own: 20,000 folders take a while on a cold or network disk.
+class ThreadedContentLister : public QObject, public ContentLister {
+public:
+    explicit ThreadedContentLister(QObject* parent = nullptr);
+    ~ThreadedContentLister() override;
+    void List(const std::u16string& folder, Landing land) override;
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> shared_;  // with the workers, which may outlive the lister
+    unsigned long long generation_ = 0;
+    Landing land_;
+};
+
+// At once, inside List: for tests.
+class InlineContentLister : public ContentLister {
+public:
+    void List(const std::u16string& folder, Landing land) override;
+};

@@ -1,0 +1,112 @@
+// The main window and the content folder while the program runs: a book folder made appears
+// in the list, one removed leaves the All tab, a folder that cannot be read keeps the list.
+#include <algorithm>
+#include <unordered_set>
+
+#include "fetch/book_data_file.h"
+#include "library/text.h"
+#include "platform/timer_service.h"
+#include "ui/anime_list_ctrl.h"
+#include "ui/book_list_model.h"
+#include "ui/content_watch.h"
+#include "ui/empty_list_notice.h"
+#include "ui/step_runner.h"
+#include "ui/tomeshel_dlg.h"
+
+void CtomeshelDlg::WatchContentFolder() {
+    contentWatch_->Watch(PathFromText(ContentFolder), [this] { OnContentChanged(); });
+}
+
+void CtomeshelDlg::OnContentChanged() {
+    if (shutDown_) return;
+    // A download or a sync changes the folder in bursts: the listing waits until it settles.
+    timers_->SetTimer(kRescanTimer, kRescanSettleMs);
+}
+
+void CtomeshelDlg::ListContentAgain() {
+    if (shutDown_ || scanPending_) return;  // a scan on its way lists the folder itself
+    lister_->List(ContentFolder,
+                  [this](ContentListing&& listing) { OnContentListing(std::move(listing)); });
+}
+
+void CtomeshelDlg::OnContentListing(ContentListing&& listing) {
+    if (shutDown_ || scanPending_) return;
+    pendingListing_ = std::make_unique<ContentListing>(std::move(listing));
+    TryLandListing();
+}
+
+void CtomeshelDlg::TryLandListing() {
+    if (!pendingListing_ || shutDown_) return;
+    // Records go from the All list only while nothing holds a place in it: no step or check
+    // at work or waiting to land, no scan, no command. What waits lands after them.
+    if (updateHolds_ > 0 || scanPending_ || steps_->Busy() || landing_ || heldStep_.ended ||
+        !heldStep_.events.empty())
+        return;
+    std::unique_ptr<ContentListing> listing = std::move(pendingListing_);
+    LandListing(std::move(*listing));
+}
+
+void CtomeshelDlg::LandListing(ContentListing&& listing) {
+    if (!listing.listed) {
+        // A drive unplugged, a share lost: the list keeps what it shows, nothing is removed,
+        // and the folder is looked for until it is back.
+        contentUnreadable_ = true;
+        contentWatch_->Release();
+        timers_->SetTimer(kRescanTimer, kFolderLookMs);
+        RefreshUpdateStatus();
+        return;
+    }
+    contentUnreadable_ = false;
+    if (!contentWatch_->Watching()) WatchContentFolder();
+
+    std::unordered_set<std::u16string> listed;
+    listed.reserve(listing.books.size());
+    for (const BookRecord& book : listing.books) listed.insert(book.ID);
+    std::unordered_set<std::u16string> known;
+    known.reserve(state_.BookList.size());
+    std::unordered_set<std::u16string> gone;
+    for (const BookRecord& record : state_.BookList) {
+        known.insert(record.ID);
+        if (!listed.count(record.ID)) gone.insert(record.ID);
+    }
+
+    // Books whose folder went leave the All tab; shelves keep their copies, files stay.
+    const bool allTab = SelectedTab() == 0;
+    rowsById_.reset();
+    if (!gone.empty()) {
+        if (allTab) {
+            std::vector<int> rows;
+            for (int row = 0; row < list_->Rows().rowCount(); ++row)
+                if (gone.count(BookIdOfRow(row))) rows.push_back(row);
+            list_->Rows().RemoveRows(rows);
+        }
+        state_.BookList.remove_if(
+            [&gone](const BookRecord& record) { return gone.count(record.ID) != 0; });
+    }
+
+    // New book folders join the end of the list, to be loaded or fetched in turn; those the
+    // catalogue describes have their rows at once, at the top, where landing books go.
+    BookRecords added;
+    for (BookRecord& book : listing.books) {
+        if (!known.insert(book.ID).second) continue;
+        book.stored = BookDataFileFound(book.ID) ? 1 : 0;
+        added.push_back(std::move(book));
+    }
+    if (!added.empty()) {
+        const NoteChanges changes = AttachCatalogueNotes(added, catalogueNotes_);
+        if (allTab && !changes.gainedRow.empty()) {
+            const int top = list_->TopIndex();
+            list_->Rows().BeginBatch();
+            for (const BookRecord* record : changes.gainedRow) InsertBookRow(*record);
+            list_->Rows().EndBatch();
+            // The rows the user looked at stay where they were.
+            if (top > 0) list_->ScrollToTopRow(top + static_cast<int>(changes.gainedRow.size()));
+        }
+        state_.BookList.splice(state_.BookList.end(), added);
+        if (state_.UpdateTimerId == 0 && updateRanOut_) ResumeUpdateForNewBooks();
+    }
+    rowsById_.reset();
+    emptyNotice_ = EmptyListNotice(true, !state_.BookList.empty(), ContentFolder);
+    list_->viewport()->update();
+    RefreshUpdateStatus();
+}
