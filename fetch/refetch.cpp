@@ -24,16 +24,24 @@ std::optional<std::u16string> FetchProductPage(const BookId& id) {
     return page;
 }
 
-bool ApplyProductPage(BookRecord& record, const std::u16string& page) {
+bool WantsCoverDownload(const std::u16string& id) {
+    // As the update's fetch: a "none" the cache gave before the book had data is no answer.
+    const std::optional<ImageHandle> cached = CachedCover(id);
+    return !cached || *cached == 0;
+}
+
+ImageHandle DownloadPageCover(const BookId& id, const std::u16string& page) {
+    BookRecord parsed;
+    ParseProductPage(page, parsed);
+    return DecodeCoverFile(id.Text(), parsed.thumburl, ImageHost);
+}
+
+bool ApplyProductPage(BookRecord& record, const std::u16string& page, ImageHandle downloaded) {
     ParseProductPage(page, record);
     record.datastamp = {};  // the fields are no longer those of the file read
     const bool written = WriteFetchedBookDataFile(record);
-    // As the update's fetch: a "none" the cache gave before the book had data is no answer.
-    const std::optional<ImageHandle> cached = CachedCover(record.ID);
-    record.cover = cached && *cached != 0
-                       ? *cached
-                       : AdoptDownloadedCover(record.ID,
-                                              DecodeCoverFile(record.ID, record.thumburl, ImageHost));
+    // A cover the cache got meanwhile stays, and the one downloaded goes.
+    record.cover = AdoptDownloadedCover(record.ID, downloaded);
     record.isnew = 1;
     record.getted = 1;
     return written;

@@ -17,6 +17,7 @@
 #include "library/paths.h"
 #include "library/shelf_data_file.h"
 #include "library/text.h"
+#include "platform/image_library.h"
 #include "platform/prompter.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
@@ -73,11 +74,21 @@ void CtomeshelDlg::RefetchBook() {
     // The window paints and runs its timers while the store answers; keys and clicks are
     // ignored, and the update lands nothing, so the record and its row stay as they are
     // meanwhile. A close saves at once and gives the fetch up.
+    // The cover too comes off the window's thread; the cache takes it here.
     const WaitCursor wait;
+    const bool wantsCover = WantsCoverDownload(record->ID);
     std::optional<std::u16string> page;
-    if (!RunOffWindowThread(*this, [&] { page = FetchProductPage(*id); })) return;
+    ImageHandle cover = 0;
+    const bool finished = RunOffWindowThread(*this, [&] {
+        page = FetchProductPage(*id);
+        if (page && wantsCover) cover = DownloadPageCover(*id, *page);
+    });
+    if (!finished) {
+        FreeImage(cover);
+        return;
+    }
     if (!page) return;  // the book keeps its data, its file and its row
-    const bool written = ApplyProductPage(*record, *page);
+    const bool written = ApplyProductPage(*record, *page, cover);
     list_->Rows().ReplaceRow(row, BookListModel::RowOf(*record));
     if (CopyToOtherRecords(state_.BookList, state_.ShelfList, SelectedTab(), *record,
                            CopiedFields::FetchedData) ||

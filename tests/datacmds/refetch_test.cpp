@@ -6,11 +6,13 @@
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "data_window_fixture.h"
 #include "fetch/cover_cache.h"
 #include "fetch/store_hosts.h"
+#include "library/text.h"
 #include "platform/atomic_file.h"
 #include "support/file_bytes.h"
 #include "ui/anime_list_ctrl.h"
@@ -199,6 +201,38 @@ TEST_F(RefetchTest, ASlowStoreLeavesTheWindowRunningAndThePageLandsAsBefore) {
     ExpectRefetched(ShelfRecordOf(1, u"B000000002"));
     ExpectRefetched(ShelfRecordOf(2, u"B000000002"));
     EXPECT_EQ(timers_.DueIn(kUpdateTimer), kUpdateIntervalMs);
+}
+
+// A book whose cover file is gone, re-fetched from a slow image host: the window's event loop
+// goes on while the cover comes, as while the page comes, and the cover is then the cache's
+// answer for the book, shown in its row.
+TEST_F(RefetchTest, ASlowImageHostLeavesTheWindowRunningAndTheCoverLands) {
+    fs::remove(PathFromText(CoverFilePath(u"B000000003")));
+    ForgetGoneCover(u"B000000003");
+    ServeBook(u"B000000003", u"新しい題名", u"新しい著者", 7);
+    store_.SetRecordSize(64);
+    store_.SetRecordDelay(std::chrono::milliseconds(30));
+    SelectTab(0);
+    SelectRowOf(u"B000000003");
+
+    int ticksDuringTheCover = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (store_.RequestCount() == 2) ++ticksDuringTheCover;
+    });
+    ticker.start(5);
+    window_->RefetchBook();
+    ticker.stop();
+
+    EXPECT_EQ(store_.RequestCount(), 2);  // the page, then the cover
+    EXPECT_GT(ticksDuringTheCover, 0) << "the window's thread waited for the cover";
+    const ImageHandle cover = AllRecord(u"B000000003").cover;
+    EXPECT_NE(cover, 0u);
+    EXPECT_EQ(CachedCover(u"B000000003"), std::optional<ImageHandle>(cover));
+    EXPECT_TRUE(CoverFileExists(u"B000000003"));
+    EXPECT_EQ(AllRecord(u"B000000003").title, u"新しい題名");
+    EXPECT_NE(ReadBytes(DataFile(u"B000000003")).find(Utf8(u"title = 新しい題名\r\n")),
+              std::string::npos);
 }
 
 // A close asked for while a slow store answers saves at once, as any close does (at the end
