@@ -26,10 +26,10 @@
 #include <string>
 #include <vector>
 
-#include "bench/scale/scale_options.h"
 #include "bench/scale/floors.h"
 #include "bench/scale/library_maker.h"
 #include "bench/scale/scale_hooks.h"
+#include "bench/scale/scale_options.h"
 #include "bench/scale/stall_meter.h"
 #include "fetch/cover_cache.h"
 #include "fetch/https_client.h"
@@ -37,6 +37,7 @@
 #include "library/paths.h"
 #include "library/shelf_data_file.h"
 #include "library/text.h"
+#include "platform/shell_actions.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/jpeg_bytes.h"
 #include "tests/support/local_store.h"
@@ -68,11 +69,31 @@ struct SizeResults {
     Figure save, load;
     Figure move;
     Figure search;
+    Figure exportCsv;
 };
 
 class NoSplash : public SplashView {
 public:
     void Hide() override {}
+};
+
+// The desktop as the export sees it: the save dialog answers with a path set beforehand, as if
+// the user had picked it there at once; the shell's other requests are not made here.
+class SavePathShell : public ShellActions {
+public:
+    std::filesystem::path savePath;
+
+    OpenFileResult OpenFile(const std::filesystem::path&) override {
+        return OpenFileResult::NotStarted;
+    }
+    bool OpenUrl(const std::u16string&) override { return false; }
+    bool DeleteFolderTree(const std::filesystem::path&) override { return false; }
+    std::u16string BrowseForFolder(const std::u16string&, const std::u16string&) override {
+        return {};
+    }
+    std::filesystem::path ChooseSaveFile(const std::u16string&, const std::u16string&) override {
+        return savePath;
+    }
 };
 
 // Runs the event loop until done() holds or timeoutMs passes; false on time-out.
@@ -174,6 +195,7 @@ struct OpenWindow {
     ManualTimerService timers;
     ScriptedPrompter prompter;
     NoSplash splash;
+    SavePathShell shell;
     std::unique_ptr<CtomeshelDlg> window;
 
     // Opens the window and runs update steps until every stored book has its row.
@@ -182,6 +204,7 @@ struct OpenWindow {
         seams.timers = &timers;
         seams.prompter = &prompter;
         seams.splash = &splash;
+        seams.shell = &shell;
         window = std::make_unique<CtomeshelDlg>(seams);
         window->OnInitDialog();
         // The scan lands through the event loop and sets the first step's timer.
@@ -273,6 +296,28 @@ void MeasureShelfFile(CtomeshelDlg& window, const ScaleLibrary& library, int run
     fs::remove(library.root / "floor.dat");
 }
 
+// The menu's export of every book and shelf copy to a CSV file, the save dialog answered at
+// once; its floor writes the same bytes to a new file, flushes and renames it.
+void MeasureExport(OpenWindow& open, const ScaleLibrary& library, int runs, SizeResults& results) {
+    const fs::path path = library.root / "bench-export.csv";
+    open.shell.savePath = path;
+    for (int run = 0; run < runs; ++run) {
+        fs::remove(path);
+        const auto start = Clock::now();
+        open.window->ExportList();
+        const double exportMs = MsSince(start);
+        const std::string bytes = ReadBytes(path);
+        if (bytes.empty()) {
+            std::fprintf(stderr, "the export wrote nothing to %s\n", path.c_str());
+            return;
+        }
+        KeepBest(results.exportCsv, {exportMs, SaveFloorMs(library.root / "floor.csv", bytes)});
+    }
+    std::printf("  export: %.1f MB\n", static_cast<double>(fs::file_size(path)) / 1e6);
+    fs::remove(path);
+    fs::remove(library.root / "floor.csv");
+}
+
 void MeasureInWindow(const ScaleLibrary& library, int runs, SizeResults& results) {
     OverrideProgramFolder(library.program.u16string());
     OpenWindow open;
@@ -282,6 +327,7 @@ void MeasureInWindow(const ScaleLibrary& library, int runs, SizeResults& results
     }
     MeasureList(*open.window, library, runs, results);
     MeasureShelfFile(*open.window, library, runs, results);
+    MeasureExport(open, library, runs, results);
     MeasureSorts(*open.window, runs, results.sortTitleAll, results.sortVolumeAll,
                  results.sortTitleShelf, results.sortVolumeShelf);
     MeasureMoveToShelf(*open.window, runs, results.move);
@@ -382,12 +428,13 @@ void PrintTable(const std::vector<SizeResults>& all) {
     row("e LoadShelfData", &SizeResults::load);
     row("f MoveToShelf of 1,000 rows", &SizeResults::move);
     row("g search keystroke", &SizeResults::search);
+    row("h CSV export, All tab + shelves", &SizeResults::exportCsv);
     std::printf(
         "\nfloors: a lists the content folder and reads every data file and the first "
         "4 KB of every cover; c converts the rows' texts / decodes the visible covers "
-        "and draws them with their texts; e writes, flushes and renames / reads the same bytes. b "
-        "has "
-        "no floor: the target is 100 ms. '-': not measured.\n");
+        "and draws them with their texts; e writes, flushes and renames / reads the same "
+        "bytes; h writes, flushes and renames the same bytes. b has no floor: the target is "
+        "100 ms. '-': not measured.\n");
 }
 
 }  // namespace
@@ -403,8 +450,7 @@ int main(int argc, char** argv) {
 
     std::vector<SizeResults> all;
     for (int books : options.sizes) {
-        const ScaleLibrary library =
-            MakeScaleLibrary(options.root / std::to_string(books), books);
+        const ScaleLibrary library = MakeScaleLibrary(options.root / std::to_string(books), books);
         SizeResults results;
         results.books = books;
         std::printf("N = %d: start-up ...\n", books);
