@@ -128,6 +128,9 @@ public:
                                        context_, trustedCertificateFile.c_str(), nullptr) == 1;
         if (!trusted) return false;
         SSL_CTX_set_verify(context_, SSL_VERIFY_PEER, nullptr);
+        host_ = endpoint.name;
+        if (trustedCertificateFile.empty())
+            SSL_CTX_set_cert_verify_callback(context_, CheckWithSystemToo, &host_);
 
         ssl_ = SSL_new(context_);
         if (ssl_ == nullptr || SSL_set_fd(ssl_, socket_.Handle()) != 1) return false;
@@ -163,6 +166,19 @@ public:
     }
 
 private:
+    // The TLS library's check against the listed roots, then, when that fails, the system's
+    // own: a root the system fetches only while it checks is not among those listed. The host
+    // name goes into both checks.
+    static int CheckWithSystemToo(X509_STORE_CTX* check, void* host) {
+        if (X509_verify_cert(check) == 1) return 1;
+        if (!SystemTrustsServerChain(X509_STORE_CTX_get0_untrusted(check),
+                                     *static_cast<const std::string*>(host))) {
+            return 0;
+        }
+        X509_STORE_CTX_set_error(check, X509_V_OK);
+        return 1;
+    }
+
     // A TCP connection to the store, straight or through a tunnel of the user's proxy.
     bool Connect(const Endpoint& endpoint, Clock::time_point deadline) {
         const ProxyChoice route = ProxyFor(endpoint.name);
@@ -212,6 +228,7 @@ private:
     TcpSocket socket_;
     SSL_CTX* context_ = nullptr;
     SSL* ssl_ = nullptr;
+    std::string host_;  // for the system's check of the server's chain
     bool established_ = false;
     bool fatal_ = false;
     ProxyTrouble trouble_;
