@@ -11,7 +11,13 @@
 
 namespace {
 
-constexpr auto kLookInterval = std::chrono::seconds(5);
+// When the cover cache's folder last changed (a cover added or replaced); -1 when it cannot be
+// looked up. The reading app downloads covers after it has written the catalogue.
+std::int64_t CoversFolderTime(const std::filesystem::path& cacheFolder) {
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(cacheFolder / "covers", error);
+    return error ? -1 : static_cast<std::int64_t>(time.time_since_epoch().count());
+}
 
 }  // namespace
 
@@ -33,8 +39,9 @@ struct ThreadedCatalogueWatch::Shared {
     ThreadedCatalogueWatch* watch = nullptr;  // nullptr once the watch is gone
 };
 
-ThreadedCatalogueWatch::ThreadedCatalogueWatch(QObject* parent)
-    : QObject(parent), shared_(std::make_shared<Shared>()) {
+ThreadedCatalogueWatch::ThreadedCatalogueWatch(QObject* parent,
+                                               std::chrono::milliseconds interval)
+    : QObject(parent), shared_(std::make_shared<Shared>()), interval_(interval) {
     shared_->watch = this;
 }
 
@@ -59,9 +66,10 @@ void ThreadedCatalogueWatch::Watch(const std::filesystem::path& cacheFolder, Lan
     shared_->wake.notify_all();
     if (!start) return;
     const std::shared_ptr<Shared> shared = shared_;
-    const auto look = [shared] {
+    const auto look = [shared, interval = interval_] {
         unsigned long long seen = 0;  // the generation whose folder was read last
         CatalogueStamp tried;
+        std::int64_t triedCovers = -1;
         std::unique_lock lock(shared->mutex);
         while (!shared->stop) {
             const std::filesystem::path folder = shared->folder;
@@ -69,6 +77,7 @@ void ThreadedCatalogueWatch::Watch(const std::filesystem::path& cacheFolder, Lan
             lock.unlock();
             const CatalogueStamp version =
                 folder.empty() ? CatalogueStamp() : KindleCatalogueStamp(folder);
+            const std::int64_t covers = folder.empty() ? -1 : CoversFolderTime(folder);
             std::optional<CatalogueNotes> notes;
             // The stamp taken before the reading: a file written meanwhile is read again.
             CatalogueStamp read = version;
@@ -76,11 +85,12 @@ void ThreadedCatalogueWatch::Watch(const std::filesystem::path& cacheFolder, Lan
                 // A folder newly watched lands what it holds, no catalogue included.
                 notes = ReadCatalogueNotes(folder, &read);
                 if (!notes) notes.emplace();
-            } else if (version.Known() && version != tried) {
+            } else if (version.Known() && (version != tried || covers != triedCovers)) {
                 notes = ReadCatalogueNotes(folder, &read);
             }
             seen = generation;
             tried = read;
+            triedCovers = covers;
             lock.lock();
             if (notes && shared->watch != nullptr && generation == shared->generation) {
                 ThreadedCatalogueWatch* const watch = shared->watch;
@@ -91,7 +101,7 @@ void ThreadedCatalogueWatch::Watch(const std::filesystem::path& cacheFolder, Lan
                     },
                     Qt::QueuedConnection);
             }
-            shared->wake.wait_for(lock, kLookInterval,
+            shared->wake.wait_for(lock, interval,
                                   [&] { return shared->stop || shared->generation != generation; });
         }
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -28,10 +29,12 @@ public:
 std::optional<CatalogueNotes> ReadCatalogueNotes(const std::filesystem::path& cacheFolder,
                                                  CatalogueStamp* stamp = nullptr);
 
-// Reads on a thread of its own, looking at the file every few seconds (one file status each).
+// Reads on a thread of its own, looking at the file and the covers' folder every few seconds
+// (one status of each): new covers are read with the catalogue again.
 class ThreadedCatalogueWatch : public QObject, public CatalogueWatch {
 public:
-    explicit ThreadedCatalogueWatch(QObject* parent = nullptr);
+    explicit ThreadedCatalogueWatch(QObject* parent = nullptr,
+                                    std::chrono::milliseconds interval = std::chrono::seconds(5));
     ~ThreadedCatalogueWatch() override;
     void Watch(const std::filesystem::path& cacheFolder, Landing land) override;
 
@@ -39,6 +42,7 @@ private:
     struct Shared;
     void Deliver(unsigned long long generation, CatalogueNotes&& notes);
     std::shared_ptr<Shared> shared_;
+    std::chrono::milliseconds interval_;
     Landing land_;
     unsigned long long generation_ = 0;
 };

@@ -167,8 +167,10 @@ TEST_F(CatalogueWindowTest, AnIndexOfFewBooksDoesNotHoldTheCatalogueBack) {
     ASSERT_TRUE(fs::exists(ProgramPath() / "tomeshel.idx"));
 
     OpenBeforeAnyStep();
-    EXPECT_GE(RowOf(kKnown), 0);
-    EXPECT_EQ(AllRecord(kKnown).getted, 0);
+    // (The first step may come first and ask the store for the book: its row shows the
+    // catalogue's data either way.)
+    EXPECT_NE(AllRecord(kKnown).catalogue, nullptr);
+    EXPECT_EQ(RowText(RowOf(kKnown), 1), u"漢字の本");
 }
 
 // The store's data land over the catalogue's, field by field; the book's data file is what it

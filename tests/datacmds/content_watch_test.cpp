@@ -46,7 +46,8 @@ protected:
 
     // Waits for the watch to notice a change, then lets the change settle and land.
     void Settle() {
-        QTRY_VERIFY_WITH_TIMEOUT(timers_.IsArmed(kRescanTimer), 5000);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return timers_.IsArmed(kRescanTimer); }, 5000))
+            << "the watch did not notice the change";
         timers_.Advance(kRescanSettleMs);
     }
 
