@@ -15,3 +15,7 @@ struct FileStamp {
 // The stamp of the regular file at path (a link is followed); nothing when there is no
 // regular file there or it cannot be looked up.
 std::optional<FileStamp> FileStampOf(const std::filesystem::path& path);
+
+// When the folder at path last changed (an entry made, removed or renamed), in nanoseconds
+// since 1970 as fine as the system keeps it; nothing when there is no folder there.
+std::optional<std::int64_t> FolderChangeTime(const std::filesystem::path& path);

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "fetch/kindle_cache.h"
+#include "platform/file_stamp.h"
 #include "ui/worker_threads.h"
 
 namespace {
@@ -14,9 +15,7 @@ namespace {
 // When the cover cache's folder last changed (a cover added or replaced); -1 when it cannot be
 // looked up. The reading app downloads covers after it has written the catalogue.
 std::int64_t CoversFolderTime(const std::filesystem::path& cacheFolder) {
-    std::error_code error;
-    const auto time = std::filesystem::last_write_time(cacheFolder / "covers", error);
-    return error ? -1 : static_cast<std::int64_t>(time.time_since_epoch().count());
+    return FolderChangeTime(cacheFolder / "covers").value_or(-1);
 }
 
 }  // namespace

@@ -40,3 +40,10 @@ std::optional<FileStamp> FileStampOf(const std::filesystem::path& path) {
     return FileStamp{Join(data.nFileSizeHigh, data.nFileSizeLow),
                      Nanoseconds(data.ftLastWriteTime)};
 }
+
+std::optional<std::int64_t> FolderChangeTime(const std::filesystem::path& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+    return Nanoseconds(data.ftLastWriteTime);
+}
