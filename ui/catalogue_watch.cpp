@@ -38,8 +38,7 @@ struct ThreadedCatalogueWatch::Shared {
     ThreadedCatalogueWatch* watch = nullptr;  // nullptr once the watch is gone
 };
 
-ThreadedCatalogueWatch::ThreadedCatalogueWatch(QObject* parent,
-                                               std::chrono::milliseconds interval)
+ThreadedCatalogueWatch::ThreadedCatalogueWatch(QObject* parent, std::chrono::milliseconds interval)
     : QObject(parent), shared_(std::make_shared<Shared>()), interval_(interval) {
     shared_->watch = this;
 }
