@@ -162,10 +162,10 @@ void StepStop::LeaveNetwork() {
     idle_.notify_all();
 }
 
-void StepStop::StopNetwork() {
+bool StepStop::StopNetwork(std::chrono::milliseconds limit) {
     std::unique_lock lock(mutex_);
     network_ = true;
-    idle_.wait(lock, [this] { return !inNetwork_; });
+    return idle_.wait_for(lock, limit, [this] { return !inNetwork_; });
 }
 
 void StepStop::StopEverything() {

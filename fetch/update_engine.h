@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -93,8 +94,9 @@ public:
     // Set once downloads are to stop; socket waits give up when it is.
     const std::atomic<bool>& NetworkStopped() const { return network_; }
 
-    // The window's side. StopNetwork returns once no download is going on.
-    void StopNetwork();
+    // The window's side. StopNetwork returns true once no download is going on, or false when
+    // one still is after limit.
+    bool StopNetwork(std::chrono::milliseconds limit);
     void StopEverything();
 
 private:

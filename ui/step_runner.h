@@ -34,8 +34,8 @@ public:
     virtual void StartCheck(std::vector<StepBook> plan, Landing land) = 0;
     // True from Start (or StartScan) until the landing was called or the work dropped.
     virtual bool Busy() const = 0;
-    // No download from now on for the step in flight; returns once none is going on. The step
-    // still lands what it did.
+    // No download from now on for the step in flight; returns once none is going on, and the
+    // step still lands what it did. A step still downloading after a second is dropped.
     virtual void StopNetwork() = 0;
     // The step or scan in flight is given up and never lands; waits at most limit for it to stop.
     // False when it did not stop in time (it then ends by itself, touching nothing shared).

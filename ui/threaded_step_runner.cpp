@@ -19,6 +19,8 @@ namespace {
 constexpr std::size_t kLandingPart = 1000;
 // Parts land one after another for at most this long in one turn of the event loop.
 constexpr std::chrono::milliseconds kLandingTurn{20};
+// The longest the window's thread waits for a step to leave its downloads, as for a drop.
+constexpr std::chrono::seconds kStopWaitLimit{1};
 
 }  // namespace
 
@@ -230,7 +232,11 @@ void ThreadedStepRunner::Deliver(const std::shared_ptr<Job>& job) {
 }
 
 void ThreadedStepRunner::StopNetwork() {
-    if (job_) job_->stop.StopNetwork();
+    if (!job_) return;
+    // A step still in its downloads after the limit (a disk or a name lookup that hangs) is
+    // given up as a drop gives it up: it never lands, so it cannot undo what the command that
+    // stopped it changes.
+    if (!job_->stop.StopNetwork(kStopWaitLimit)) Drop(std::chrono::milliseconds(0));
 }
 
 bool ThreadedStepRunner::Drop(std::chrono::milliseconds limit) {
