@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 
+#include "platform/program_arguments.h"
+
 namespace {
 
 struct Parser {
@@ -74,6 +76,11 @@ std::optional<CommandLineAnswer> RejectUnknownArguments(const QStringList& argum
 
 QStringList ArgumentsOf(int argc, char** argv) {
     QStringList arguments;
+    if (const auto wide = WideProgramArguments()) {
+        for (const std::u16string& argument : *wide)
+            arguments << QString::fromStdU16String(argument);
+        return arguments;
+    }
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
 }
