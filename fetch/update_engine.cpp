@@ -89,6 +89,9 @@ FetchResult FetchBook(StepBook& book, const Emit& emit, const StepStop& stop) {
     std::error_code ignored;
     std::filesystem::remove(PathFromText(pagePath), ignored);
 
+    // A step given up meanwhile (a stop that could not wait for it) writes nothing: a command
+    // may have written the book's data file since.
+    if (stop.StopAll()) return FetchResult::Cancelled;
     WriteFetchedBookDataFile(record);  // takes over a comment kept through a restart
     // A cache that answers "none" for the book (asked before the book had data: the shelf file
     // or a move onto a shelf) does not keep the fetch from downloading its cover.
