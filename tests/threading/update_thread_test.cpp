@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -188,6 +189,64 @@ TEST_F(UpdateThreadTest, LargeLibraryLandsInPartsInOrder) {
         expected.insert(expected.begin(), record.ID);
     EXPECT_EQ(Rows(), expected);
     EXPECT_EQ(window.State().UpdateTimerId, 0);  // nothing left: stopped after the last part
+}
+
+// Book folders made and removed while the first step lands its parts and fetches a book from a
+// slow store: the listing waits for the step, and then no book is lost, doubled or shown twice;
+// a removed book's files stay.
+TEST_F(UpdateThreadTest, FoldersMadeAndRemovedWhileAStepLandsCostNoBook) {
+    constexpr int kBooks = 1200;
+    const auto idOf = [](int i) {
+        return u"B0" + std::u16string(8 - IntToText(i).size(), u'0') + IntToText(i);
+    };
+    for (int i = 0; i < kBooks; ++i) {
+        const std::u16string id = idOf(i);
+        AddFolder(id);
+        fs::create_directory(root_ / "data" / fs::path(id));
+        WriteBytes(root_ / "data" / fs::path(id) / "data.txt", "title = " + Utf8(id) + "\r\n");
+    }
+    const std::u16string fetched = u"B0ZZZZZZZZ";  // listed last: fetched after the loads
+    AddFolder(fetched);
+    store_.ServeBody("/dp/" + Utf8(fetched),
+                     "<html><head><title>" + std::string(2000, 'x') + "</title></head></html>");
+    store_.SetRecordSize(64);
+    store_.SetRecordDelay(std::chrono::milliseconds(50));
+    CtomeshelDlg& window = Open();
+    timers_.Advance(kFirstUpdateDelayMs);  // the step starts on its thread
+    for (int i = 0; i < 5; ++i)
+        fs::remove_all(root_ / "content" / (fs::path(idOf(i * 100)).string() + "_EBOK"));
+    for (int i = 0; i < 30; ++i) AddFolder(idOf(kBooks + i));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timers_.IsArmed(kRescanTimer); }, kLandLimitMs));
+    timers_.Advance(kRescanSettleMs);
+    // Nothing of the list moves while the step is at work.
+    while (window.UpdateWorkInFlight()) {
+        ASSERT_EQ(window.State().BookList.size(), static_cast<std::size_t>(kBooks + 1));
+        QTest::qWait(10);
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return window.State().BookList.size() == static_cast<std::size_t>(kBooks + 1 - 5 + 30);
+        },
+        kLandLimitMs));
+
+    // (The step loads the stored books listed before the book it fetches; the others wait for
+    // the next step, as do the new books.)
+    std::set<std::u16string> seen;
+    std::size_t withData = 0;
+    for (const BookRecord& record : window.State().BookList) {
+        EXPECT_TRUE(seen.insert(record.ID).second) << "twice in the list";
+        if (record.getted != 1) continue;
+        ++withData;
+        EXPECT_TRUE(record.ID < idOf(kBooks) || record.ID == fetched)
+            << "a new book cannot have data yet";
+        if (record.ID != fetched) EXPECT_EQ(record.title, record.ID);
+    }
+    EXPECT_GT(withData, 0u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(seen.count(idOf(i * 100)), 0u);
+        EXPECT_TRUE(fs::exists(root_ / "data" / fs::path(idOf(i * 100)) / "data.txt"));
+    }
+    EXPECT_EQ(Rows().size(), withData);
 }
 
 // The first step's data files are read ahead while its timer runs; what was read lands as if
