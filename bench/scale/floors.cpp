@@ -61,6 +61,18 @@ double StartupFloorMs(const fs::path& content, const fs::path& program) {
     return ms;
 }
 
+double ListFolderFloorMs(const fs::path& folder) {
+    const auto start = Clock::now();
+    DIR* listing = opendir(folder.c_str());
+    if (listing == nullptr) return 0;
+    std::size_t names = 0;
+    while (const dirent* entry = readdir(listing)) names += entry->d_name[0] != '.';
+    closedir(listing);
+    const double ms = MsSince(start);
+    if (names == 0) std::puts("");  // keeps the listing from being thought unused
+    return ms;
+}
+
 double CatalogueStartupFloorMs(const fs::path& content, const fs::path& cacheFolder) {
     const auto start = Clock::now();
     long bytes = 0;

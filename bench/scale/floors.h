@@ -24,6 +24,10 @@ double StartupFloorMs(const std::filesystem::path& content, const std::filesyste
 double CatalogueStartupFloorMs(const std::filesystem::path& content,
                                const std::filesystem::path& cacheFolder);
 
+// Lists the folder's names with readdir: what a new listing of the content folder cannot do
+// without.
+double ListFolderFloorMs(const std::filesystem::path& folder);
+
 // Writes bytes to a new file, flushes it to the disk and renames it over path.
 double SaveFloorMs(const std::filesystem::path& path, const std::string& bytes);
 // Reads the file at path whole.

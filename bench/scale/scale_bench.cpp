@@ -31,6 +31,7 @@
 #include "bench/scale/scale_hooks.h"
 #include "bench/scale/scale_options.h"
 #include "bench/scale/stall_meter.h"
+#include "bench/scale/watch_figures.h"
 #include "fetch/cover_cache.h"
 #include "fetch/https_client.h"
 #include "fetch/store_hosts.h"
@@ -70,6 +71,7 @@ struct SizeResults {
     Figure move;
     Figure search;
     Figure exportCsv;
+    WatchFigures watch;
 };
 
 class NoSplash : public SplashView {
@@ -332,6 +334,7 @@ void MeasureInWindow(const ScaleLibrary& library, int runs, SizeResults& results
                  results.sortTitleShelf, results.sortVolumeShelf);
     MeasureMoveToShelf(*open.window, runs, results.move);
     MeasureSearchKeystroke(*open.window, runs, results.search);
+    MeasureWatch(*open.window, open.timers, library.content, runs, results.watch);
 }
 
 // --- b: the window during a fetch from a slow store -----------------------------------------
@@ -406,6 +409,11 @@ void PrintTable(const std::vector<SizeResults>& all) {
         for (const SizeResults& r : all) PrintCell(r.*member, ratio);
         std::printf("\n");
     };
+    const auto watch = [&](const char* name, Figure WatchFigures::*member, bool ratio = true) {
+        std::printf("%-38s", name);
+        for (const SizeResults& r : all) PrintCell(r.watch.*member, ratio);
+        std::printf("\n");
+    };
     const auto mb = [&](const char* name, double SizeResults::*member) {
         std::printf("%-38s", name);
         for (const SizeResults& r : all) PrintCell({r.*member, -1}, false);
@@ -429,12 +437,21 @@ void PrintTable(const std::vector<SizeResults>& all) {
     row("f MoveToShelf of 1,000 rows", &SizeResults::move);
     row("g search keystroke", &SizeResults::search);
     row("h CSV export, All tab + shelves", &SizeResults::exportCsv);
+    watch("i book folder made -> its record", &WatchFigures::added);
+    watch("i book folder removed -> record gone", &WatchFigures::removed);
+    std::printf("%-38s", "i   slowest change notice");
+    for (const SizeResults& r : all) PrintCell({r.watch.noticeMs, -1}, false);
+    std::printf("\n");
+    watch("i longest stall, folder made", &WatchFigures::stallAdded, false);
+    watch("i longest stall, folder removed", &WatchFigures::stallRemoved, false);
     std::printf(
         "\nfloors: a lists the content folder and reads every data file and the first "
         "4 KB of every cover; c converts the rows' texts / decodes the visible covers "
         "and draws them with their texts; e writes, flushes and renames / reads the same "
-        "bytes; h writes, flushes and renames the same bytes. b has no floor: the target is "
-        "100 ms. '-': not measured.\n");
+        "bytes; h writes, flushes and renames the same bytes; i lists the content folder with "
+        "readdir (i leaves out the 1.5 s the window lets a change settle before it lists "
+        "the folder). b and the stalls have no floor: the target is 100 ms. '-': not "
+        "measured.\n");
 }
 
 }  // namespace
