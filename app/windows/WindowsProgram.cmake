@@ -21,9 +21,10 @@ add_custom_command(OUTPUT ${icon_ico}
   DEPENDS ${icon_svg} VERBATIM)
 
 set(TOMESHEL_ICO ${icon_ico})
+set(TOMESHEL_MANIFEST ${CMAKE_CURRENT_LIST_DIR}/tomeshel.exe.manifest)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/tomeshel.rc.in ${CMAKE_CURRENT_BINARY_DIR}/tomeshel.rc
                @ONLY)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/tomeshel.rc PROPERTIES
-                            OBJECT_DEPENDS ${icon_ico})
+                            OBJECT_DEPENDS "${icon_ico};${TOMESHEL_MANIFEST}")
 target_sources(tomeshel PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/tomeshel.rc)
 set_target_properties(tomeshel PROPERTIES WIN32_EXECUTABLE ON)
