@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include "fetch/book_data_file.h"
@@ -11,7 +10,7 @@
 #include "library/book_folders_lock.h"
 #include "library/paths.h"
 #include "library/text.h"
-#include "platform/os_files.h"
+#include "platform/folder_listing.h"
 #include "platform/shell_actions.h"
 
 namespace {
@@ -20,21 +19,17 @@ namespace fs = std::filesystem;
 
 // The book folders of the data folder: real folders (not links) whose names are book IDs.
 std::optional<std::vector<BookId>> ListBookFolders() {
-    std::error_code error;
-    fs::directory_iterator entries(PathFromText(DataFolder()), error);
-    if (error) return std::nullopt;
+    const fs::path dataFolder = PathFromText(DataFolder());
+    const std::optional<std::vector<FolderEntry>> entries = ListFolder(dataFolder);
+    if (!entries) return std::nullopt;
     std::vector<BookId> folders;
-    for (; entries != fs::directory_iterator(); entries.increment(error)) {
-        std::error_code typeError;
-        if (entries->symlink_status(typeError).type() != fs::file_type::directory ||
-            os_files::IsLink(entries->path()))  // a junction, which not every library reports
-            continue;
-        if (std::optional<BookId> id = BookId::From(TextFromPath(entries->path().filename()))) {
+    for (const FolderEntry& entry : *entries) {
+        if (!entry.folder || entry.link) continue;
+        if (std::optional<BookId> id = BookId::From(TextFromPath(entry.name))) {
             // A name the program text cannot hold exactly would lead to another folder.
-            if (PathFromText(id->Folder()) == entries->path()) folders.push_back(*id);
+            if (PathFromText(id->Folder()) == dataFolder / entry.name) folders.push_back(*id);
         }
     }
-    if (error) return std::nullopt;
     return folders;
 }
 

@@ -2,6 +2,7 @@
 #include <system_error>
 
 #include "library/text.h"
+#include "platform/long_path.h"
 #include "platform/shared_input_file.h"
 
 namespace {
@@ -164,7 +165,8 @@ constexpr bool kWideFileNames = sizeof(std::filesystem::path::value_type) == siz
 
 std::filesystem::path PathFromText(const std::u16string& text) {
     if constexpr (kWideFileNames) {
-        return std::filesystem::path(std::wstring(text.begin(), text.end()));
+        // A long path in the form that reaches the disk at any length, wherever it is used.
+        return std::filesystem::path(LongPathForm(std::wstring(text.begin(), text.end())));
     } else {
         return std::filesystem::path(EncodeUtf8(text, "\xEF\xBF\xBD", true));
     }

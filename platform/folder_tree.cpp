@@ -1,8 +1,10 @@
 #include "platform/folder_tree.h"
 
+#include <optional>
 #include <system_error>
 #include <vector>
 
+#include "platform/folder_listing.h"
 #include "platform/os_files.h"
 
 namespace fs = std::filesystem;
@@ -14,11 +16,11 @@ bool RemoveFolderTree(const fs::path& folder) {
         fs::remove(folder, error);
         return !error;
     }
-    std::vector<fs::path> entries;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        entries.push_back(it->path());
-    bool ok = !error;
-    for (const fs::path& entry : entries) ok = RemoveFolderTree(entry) && ok;
+    const std::optional<std::vector<FolderEntry>> entries = ListFolder(folder);
+    bool ok = entries.has_value();
+    if (entries) {
+        for (const FolderEntry& entry : *entries) ok = RemoveFolderTree(folder / entry.name) && ok;
+    }
     fs::remove(folder, error);
     return ok && !error;
 }

@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <cstdio>
-#include <system_error>
+#include <optional>
+#include <vector>
 
 #include "library/text.h"
+#include "platform/folder_listing.h"
 #include "platform/folder_time.h"
 
 namespace {
@@ -25,19 +27,18 @@ bool IsBookFolderName(const std::u16string& name) {
 
 bool ListBookFolders(const std::u16string& contentFolder, BookRecords& books,
                      const std::function<bool()>& stopped) {
-    std::error_code error;
     // An empty folder text lists the root, as the separator alone names it.
-    std::filesystem::directory_iterator entries(PathFromText(contentFolder + u"/"), error);
-    if (error) return false;
-    for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+    const std::filesystem::path folder = PathFromText(contentFolder + u"/");
+    const std::optional<std::vector<FolderEntry>> entries = ListFolder(folder);
+    if (!entries) return false;
+    for (const FolderEntry& entry : *entries) {
         if (stopped && stopped()) break;
-        std::error_code typeError;
-        if (!entries->is_directory(typeError)) continue;
-        const std::u16string name = TextFromPath(entries->path().filename());
+        if (!entry.folder) continue;
+        const std::u16string name = TextFromPath(entry.name);
         if (!IsBookFolderName(name)) continue;
         BookRecord book;
         book.ID = name.substr(0, kIdLength);
-        book.downloaddate = DateOf(entries->path());
+        book.downloaddate = DateOf(folder / entry.name);
         books.push_back(std::move(book));
     }
     return true;

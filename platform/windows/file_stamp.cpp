@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "system_path.h"
+
 namespace {
 
 std::int64_t Join(DWORD high, DWORD low) {
@@ -16,7 +18,7 @@ std::int64_t Nanoseconds(const FILETIME& time) {
 
 // The stamp of the file a link at path leads to, through a handle on it.
 std::optional<FileStamp> StampThroughHandle(const std::filesystem::path& path) {
-    const HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+    const HANDLE file = CreateFileW(SystemPath(path).c_str(), FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
@@ -34,7 +36,8 @@ std::optional<FileStamp> FileStampOf(const std::filesystem::path& path) {
     // The attributes by name, without opening the file (the start-up check looks at every
     // data file); a reparse point's are its own, so it is looked at through a handle.
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    if (!GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data))
+        return std::nullopt;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return StampThroughHandle(path);
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
     return FileStamp{Join(data.nFileSizeHigh, data.nFileSizeLow),
@@ -43,7 +46,8 @@ std::optional<FileStamp> FileStampOf(const std::filesystem::path& path) {
 
 std::optional<std::int64_t> FolderChangeTime(const std::filesystem::path& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    if (!GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data))
+        return std::nullopt;
     if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
     return Nanoseconds(data.ftLastWriteTime);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/reparse_tag.h"
+#include "system_path.h"
 #include "wide_text.h"
 
 namespace os_files {
@@ -22,9 +23,10 @@ HANDLE Native(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 // reparse points, such as a OneDrive file, are ordinary files and folders.
 bool IsLinkEntry(const std::filesystem::path& path, DWORD attributes) {
     if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
-    const HANDLE entry = CreateFileW(
-        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE entry =
+        CreateFileW(SystemPath(path).c_str(), FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     // An entry whose tag cannot be read is taken as a link: it is not followed or removed.
     if (entry == INVALID_HANDLE_VALUE) return true;
     FILE_ATTRIBUTE_TAG_INFO info{};
@@ -37,7 +39,7 @@ bool IsLinkEntry(const std::filesystem::path& path, DWORD attributes) {
 }  // namespace
 
 FileHandle CreateNewFile(const std::filesystem::path& path, bool& exists) {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    const HANDLE file = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     exists = file == INVALID_HANDLE_VALUE &&
              (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS);
@@ -53,11 +55,11 @@ void ReleaseClaim(FileHandle) {}
 
 bool RemoveUnclaimed(const std::filesystem::path& path) {
     // A file that a save holds open (without sharing) cannot be deleted: DeleteFileW fails.
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) ||
         IsLinkEntry(path, attributes))
         return false;
-    return DeleteFileW(path.c_str()) != 0;
+    return DeleteFileW(SystemPath(path).c_str()) != 0;
 }
 
 std::int64_t WriteSome(FileHandle file, const char* data, std::size_t size) {
@@ -80,7 +82,8 @@ namespace {
 void SetReadOnly(const std::filesystem::path& path, DWORD attributes, bool readOnly) {
     attributes = readOnly ? attributes | FILE_ATTRIBUTE_READONLY
                           : attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
-    SetFileAttributesW(path.c_str(), attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes);
+    SetFileAttributesW(SystemPath(path).c_str(),
+                       attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes);
 }
 
 // The rename with POSIX semantics (Windows 10 and later, on NTFS): it replaces a file that a
@@ -104,8 +107,8 @@ bool ReplaceOpenFile(const std::filesystem::path& from, const std::filesystem::p
     rename->flags = kReplaceWithPosixSemantics;
     rename->nameBytes = static_cast<DWORD>(target.size() * sizeof(WCHAR));
     std::copy(target.begin(), target.end(), rename->name);
-    const HANDLE file = CreateFileW(from.c_str(), DELETE | SYNCHRONIZE, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(SystemPath(from).c_str(), DELETE | SYNCHRONIZE, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const bool renamed = SetFileInformationByHandle(file, kRenameInfoEx, buffer.data(),
                                                     static_cast<DWORD>(buffer.size())) != 0;
@@ -120,15 +123,15 @@ bool ReplaceWith(const std::filesystem::path& from, const std::filesystem::path&
     // program's files are its own, and refusing would lose every later save. MoveFileExW
     // refuses a read-only target, so the mark goes to the new version first and comes off
     // the old one only for the replacement.
-    const DWORD target = GetFileAttributesW(to.c_str());
+    const DWORD target = GetFileAttributesW(SystemPath(to).c_str());
     const bool readOnly = target != INVALID_FILE_ATTRIBUTES && (target & FILE_ATTRIBUTE_READONLY) &&
                           !(target & FILE_ATTRIBUTE_DIRECTORY);
-    const DWORD source = GetFileAttributesW(from.c_str());
+    const DWORD source = GetFileAttributesW(SystemPath(from).c_str());
     if (readOnly && source != INVALID_FILE_ATTRIBUTES) {
         SetReadOnly(from, source, true);
         SetReadOnly(to, target, false);
     }
-    const bool replaced = MoveFileExW(from.c_str(), to.c_str(),
+    const bool replaced = MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(),
                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0 ||
                           (GetLastError() == ERROR_ACCESS_DENIED && ReplaceOpenFile(from, to));
     if (!replaced && readOnly && source != INVALID_FILE_ATTRIBUTES) {
@@ -143,7 +146,7 @@ void SyncFolderOf(const std::filesystem::path&) {
 }
 
 bool IsLink(const std::filesystem::path& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && IsLinkEntry(path, attributes);
 }
 
@@ -168,9 +171,10 @@ std::wstring NameAt(const wchar_t* buffer, USHORT offset, USHORT length) {
 }  // namespace
 
 bool ReadLink(const std::filesystem::path& path, std::filesystem::path& target) {
-    const HANDLE link = CreateFileW(
-        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE link =
+        CreateFileW(SystemPath(path).c_str(), FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (link == INVALID_HANDLE_VALUE) return false;
     alignas(8) unsigned char buffer[MAXIMUM_REPARSE_DATA_BUFFER_SIZE];
     DWORD size = 0;
@@ -202,7 +206,7 @@ unsigned long ProcessId() { return GetCurrentProcessId(); }
 
 int OpenSharedForReading(const std::filesystem::path& path) {
     // The C library's own opening shares no deletion; the handle is not inherited.
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+    const HANDLE file = CreateFileW(SystemPath(path).c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return -1;
