@@ -51,6 +51,10 @@ public:
     QString Text(int row, int column) const {
         return rows_[SourceIndex(row)].Part(column).toString();
     }
+    // The same without a copy, valid until the rows change.
+    QStringView TextView(int row, int column) const {
+        return rows_[SourceIndex(row)].Part(column);
+    }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

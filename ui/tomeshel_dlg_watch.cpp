@@ -1,7 +1,10 @@
 // The main window and the content folder while the program runs: a book folder made appears
 // in the list, one removed leaves the All tab, a folder that cannot be read keeps the list.
 #include <algorithm>
+#include <functional>
+#include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "fetch/book_data_file.h"
 #include "library/text.h"
@@ -12,6 +15,29 @@
 #include "ui/empty_list_notice.h"
 #include "ui/step_runner.h"
 #include "ui/tomeshel_dlg.h"
+
+namespace {
+
+// Looks up IDs given as views too.
+struct IdHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view id) const {
+        return std::hash<std::u16string_view>{}(id);
+    }
+};
+
+// The ID in a row key, as BookIdOfKey reads it, without a copy.
+std::u16string_view IdOfKey(QStringView key) {
+    const std::u16string_view text(reinterpret_cast<const char16_t*>(key.utf16()),
+                                   static_cast<std::size_t>(key.size()));
+    const std::size_t first = text.find(u':');
+    const std::size_t second = first == text.npos ? text.npos : text.find(u':', first + 1);
+    if (second == text.npos) return text;
+    const std::size_t end = text.find(u':', second + 1);
+    return text.substr(second + 1, end == text.npos ? text.npos : end - second - 1);
+}
+
+}  // namespace
 
 void CtomeshelDlg::WatchContentFolder() {
     contentWatch_->Watch(PathFromText(ContentFolder), [this] { OnContentChanged(); });
@@ -59,16 +85,23 @@ void CtomeshelDlg::LandListing(ContentListing&& listing) {
     contentUnreadable_ = false;
     if (!contentWatch_->Watching()) WatchContentFolder();
 
-    std::unordered_set<std::u16string> listed;
+    // Thousands of books: the IDs are compared where they lie, without a copy of each.
+    std::unordered_set<std::u16string_view> listed;
     listed.reserve(listing.books.size());
     for (const BookRecord& book : listing.books) listed.insert(book.ID);
-    std::unordered_set<std::u16string> known;
-    known.reserve(state_.BookList.size());
-    std::unordered_set<std::u16string> gone;
+    std::unordered_set<std::u16string_view> known;
+    known.reserve(state_.BookList.size() + listing.books.size());
+    std::unordered_set<std::u16string, IdHash, std::equal_to<>> gone;
     for (const BookRecord& record : state_.BookList) {
         known.insert(record.ID);
         if (!listed.count(record.ID)) gone.insert(record.ID);
     }
+    // New book folders, in the listing's order (a second folder of a book counts once).
+    std::vector<BookRecord*> fresh;
+    for (BookRecord& book : listing.books)
+        if (known.insert(book.ID).second) fresh.push_back(&book);
+    known.clear();
+    listed.clear();
 
     // Books whose folder went leave the All tab; shelves keep their copies, files stay.
     const bool allTab = SelectedTab() == 0;
@@ -76,8 +109,11 @@ void CtomeshelDlg::LandListing(ContentListing&& listing) {
     if (!gone.empty()) {
         if (allTab) {
             std::vector<int> rows;
-            for (int row = 0; row < list_->Rows().rowCount(); ++row)
-                if (gone.count(BookIdOfRow(row))) rows.push_back(row);
+            const BookListModel& model = list_->Rows();
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const QStringView key = model.TextView(row, 0);
+                if (gone.count(IdOfKey(key))) rows.push_back(row);
+            }
             list_->Rows().RemoveRows(rows);
         }
         state_.BookList.remove_if(
@@ -87,10 +123,9 @@ void CtomeshelDlg::LandListing(ContentListing&& listing) {
     // New book folders join the end of the list, to be loaded or fetched in turn; those the
     // catalogue describes have their rows at once, at the top, where landing books go.
     BookRecords added;
-    for (BookRecord& book : listing.books) {
-        if (!known.insert(book.ID).second) continue;
-        book.stored = BookDataFileFound(book.ID) ? 1 : 0;
-        added.push_back(std::move(book));
+    for (BookRecord* book : fresh) {
+        book->stored = BookDataFileFound(book->ID) ? 1 : 0;
+        added.push_back(std::move(*book));
     }
     if (!added.empty()) {
         const NoteChanges changes = AttachCatalogueNotes(added, catalogueNotes_);
