@@ -9,6 +9,7 @@ struct FolderEntry {
     std::filesystem::path name;  // the name alone
     bool folder = false;         // a folder, or a link to one
     bool link = false;           // a symbolic link (or, on Windows, a junction) itself
+    bool file = false;           // a regular file itself, not a link to one
 };
 
 // The entries of folder, without "." and ".."; nullopt when it cannot be listed. Each system

@@ -1,8 +1,10 @@
 #include "platform/save_temporaries.h"
 
+#include <optional>
 #include <string>
-#include <system_error>
+#include <vector>
 
+#include "platform/folder_listing.h"
 #include "platform/os_files.h"
 
 namespace {
@@ -46,17 +48,14 @@ bool IsStaleSaveTemporary(const std::filesystem::path& name, unsigned long proce
 
 int RemoveStaleSaveTemporariesIn(const std::filesystem::path& folder, unsigned long process) {
     int removed = 0;
-    std::error_code error;
-    // Stepped with an error code: a folder that goes away meanwhile ends the walk, no more.
-    for (std::filesystem::directory_iterator entry(folder, error);
-         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-        if (!IsStaleSaveTemporary(entry->path().filename(), process)) continue;
+    const std::optional<std::vector<FolderEntry>> entries = ListFolder(folder);
+    if (!entries) return 0;
+    for (const FolderEntry& entry : *entries) {
+        if (!IsStaleSaveTemporary(entry.name, process)) continue;
         // The entry itself, never what a link of that name points to, and never one that a
         // save under way holds (a process ID alone may be another machine's or reused).
-        std::error_code ignored;
-        if (entry->symlink_status(ignored).type() == std::filesystem::file_type::regular &&
-            !os_files::IsLink(entry->path()) && os_files::RemoveUnclaimed(entry->path()))
-            ++removed;
+        const std::filesystem::path path = folder / entry.name;
+        if (entry.file && !os_files::IsLink(path) && os_files::RemoveUnclaimed(path)) ++removed;
     }
     return removed;
 }

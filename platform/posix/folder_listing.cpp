@@ -15,6 +15,7 @@ std::optional<std::vector<FolderEntry>> ListFolder(const fs::path& folder) {
         entry.name = entries->path().filename();
         entry.folder = entries->is_directory(typeError);
         entry.link = entries->is_symlink(typeError);
+        entry.file = entries->symlink_status(typeError).type() == fs::file_type::regular;
         listed.push_back(std::move(entry));
     }
     if (error) return std::nullopt;

@@ -23,6 +23,7 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::filesystem::path& 
         // The entry's reparse tag comes with it: no second look at the disk.
         entry.link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
                      IsLinkReparseTag(found.dwReserved0);
+        entry.file = !entry.folder && !entry.link;
         listed.push_back(std::move(entry));
     } while (FindNextFileW(search, &found));
     const bool complete = GetLastError() == ERROR_NO_MORE_FILES;

@@ -10,6 +10,7 @@
 #include "fetch/book_data_file.h"
 #include "fetch/cover_cache.h"
 #include "fetch/fetched_data_removal.h"
+#include "library/leftover_temporaries.h"
 #include "library/paths.h"
 #include "library/text.h"
 #include "platform/atomic_file.h"
@@ -155,6 +156,27 @@ TEST_F(LongPathsTest, TheRestartRemovesBookFoldersInADeepProgramFolder) {
     EXPECT_TRUE(removal.kept.empty());
     EXPECT_FALSE(Exists(program_ / L"data" / L"B00LONG001"));
     EXPECT_FALSE(Exists(program_ / L"data" / L"B00LONG002"));
+}
+
+// Temporaries that a killed run left in a deep program folder, its data folder and a book
+// folder are swept at the next start.
+TEST_F(LongPathsTest, LeftoverTemporariesInADeepProgramFolderAreSwept) {
+    CreateBookFolder(u"B00LONG001");
+    const fs::path leftovers[] = {
+        program_ / L"tomeshel.ini.tmp-1-1",
+        program_ / L"data" / L"B00LONG001.txt.tmp-1-2",
+        program_ / L"data" / L"B00LONG001" / L"B00LONG001.txt.tmp-1-3",
+    };
+    for (const fs::path& leftover : leftovers) {
+        const HANDLE file = CreateFileW(Long(leftover).c_str(), GENERIC_WRITE, 0, nullptr,
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        CloseHandle(file);
+    }
+
+    RemoveLeftoverTemporaries(ProgramFolder());
+
+    for (const fs::path& leftover : leftovers) EXPECT_FALSE(Exists(leftover)) << leftover;
 }
 
 }  // namespace
