@@ -239,7 +239,9 @@ TEST_F(UpdateThreadTest, FoldersMadeAndRemovedWhileAStepLandsCostNoBook) {
         ++withData;
         EXPECT_TRUE(record.ID < idOf(kBooks) || record.ID == fetched)
             << "a new book cannot have data yet";
-        if (record.ID != fetched) EXPECT_EQ(record.title, record.ID);
+        if (record.ID != fetched) {
+            EXPECT_EQ(record.title, record.ID);
+        }
     }
     EXPECT_GT(withData, 0u);
     for (int i = 0; i < 5; ++i) {
