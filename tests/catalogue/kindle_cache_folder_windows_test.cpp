@@ -15,7 +15,7 @@ TEST(WindowsKindleCacheFolderTest, TheLocalApplicationDataWhereverTheContentFold
     const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
     ASSERT_NE(local, nullptr);
     const fs::path expected = fs::path(local) / L"Amazon" / L"Kindle" / L"Cache";
-    for (const fs::path content :
+    for (const fs::path& content :
          {fs::path(L"C:\\Users\\kim\\Documents\\My Kindle Content"),
           fs::path(L"C:\\Users\\kim\\OneDrive\\Documents\\My Kindle Content"),
           fs::path(L"D:\\本\\Kindle"), fs::path()}) {
