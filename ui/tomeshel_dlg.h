@@ -295,6 +295,7 @@ private:
     std::unique_ptr<ContentListing> pendingListing_;
     bool contentUnreadable_ = false;  // the last listing failed: the status line says so
     bool updateRanOut_ = false;       // the update stopped because every book had its data
+    unsigned listingRound_ = 0;       // a scan starts a new round: older listings are stale
 
     WidgetPlacement placement_;
     MainMenu menu_;

@@ -27,6 +27,7 @@ void CtomeshelDlg::ScanContentFolder() {
     // The scan lists the folder anew: a listing on its way is of no use.
     timers_->KillTimer(kRescanTimer);
     pendingListing_.reset();
+    ++listingRound_;
     contentUnreadable_ = false;
     updateRanOut_ = false;
     // No step before the scan has landed: it sets timer 1 itself.

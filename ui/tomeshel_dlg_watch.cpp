@@ -51,8 +51,12 @@ void CtomeshelDlg::OnContentChanged() {
 
 void CtomeshelDlg::ListContentAgain() {
     if (shutDown_ || scanPending_) return;  // a scan on its way lists the folder itself
-    lister_->List(ContentFolder,
-                  [this](ContentListing&& listing) { OnContentListing(std::move(listing)); });
+    // A listing made before a scan (the start command, the restart, a folder chosen in the
+    // settings) may be of another folder or an older state: it never lands after that scan.
+    const unsigned round = listingRound_;
+    lister_->List(ContentFolder, [this, round](ContentListing&& listing) {
+        if (round == listingRound_) OnContentListing(std::move(listing));
+    });
 }
 
 void CtomeshelDlg::OnContentListing(ContentListing&& listing) {

@@ -9,6 +9,7 @@
 
 #include "data_window_fixture.h"
 #include "dialogs/direct_input_dlg.h"
+#include "scan/content_scan.h"
 #include "support/file_bytes.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
@@ -69,6 +70,17 @@ protected:
     InlineContentLister lister_;
 };
 
+// Lists at once, as the folder is, and keeps the listing until the test lets it land.
+class HeldContentLister : public ContentLister {
+public:
+    void List(const std::u16string& folder, Landing land) override {
+        auto listing = std::make_shared<ContentListing>();
+        listing->listed = ListBookFolders(folder, listing->books);
+        held.push_back([listing, land = std::move(land)] { land(std::move(*listing)); });
+    }
+    std::vector<std::function<void()>> held;
+};
+
 TEST_F(ContentWatchTest, FoldersAddedRemovedAndRenamedAreFollowed) {
     const int selected = SelectRowOf(u"B000000001");
     ASSERT_GE(selected, 0);
@@ -124,6 +136,36 @@ TEST_F(ContentWatchTest, AFolderThatGoesKeepsTheListAndIsFollowedAgainWhenBack) 
     AddBookFolder(u"B000000006");
     Settle();
     EXPECT_EQ(AllIds().back(), u"B000000006");
+}
+
+// A listing asked for before the start command's scan never lands after it: it may be of the
+// folder as it was, or of another folder (one chosen in the settings meanwhile).
+TEST_F(ContentWatchTest, AListingFromBeforeAScanNeverLandsAfterIt) {
+    window_.reset();
+    HeldContentLister held;
+    DialogSeams seams;
+    seams.timers = &timers_;
+    seams.prompter = &prompter_;
+    seams.shell = &deletingShell_;
+    seams.splash = &splash_;
+    seams.steps = &steps_;
+    seams.catalogue = &catalogue_;
+    seams.contentLister = &held;
+    window_ = std::make_unique<CtomeshelDlg>(seams);
+    window_->OnInitDialog();
+    timers_.Advance(kFirstUpdateDelayMs);
+
+    const fs::path away = fs::path(dir_.path().toStdString()) / "away";
+    fs::rename(fs::path(ContentPath().toStdString()) / "B000000002_EBOK", away);
+    Settle();
+    ASSERT_EQ(held.held.size(), 1u);
+    fs::rename(away, fs::path(ContentPath().toStdString()) / "B000000002_EBOK");
+    window_->ScanContentFolder();  // the start command: the folder as it is now
+    timers_.Advance(kFirstUpdateDelayMs);
+    held.held.front()();  // the listing made before, without the book, comes late
+    EXPECT_EQ(AllIds().size(), 3u);
+    EXPECT_TRUE(HasRow(u"B000000002"));
+    window_.reset();
 }
 
 // A listing that comes while a command works waits for its end: the dialog's book stays put.
