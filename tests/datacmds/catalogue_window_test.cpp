@@ -90,15 +90,7 @@ protected:
     // Opens the window (its dialogs run for real) and lets the catalogue land, before any
     // update step.
     void OpenBeforeAnyStep() {
-        DialogSeams seams;
-        seams.timers = &timers_;
-        seams.prompter = &prompter_;
-        seams.shell = &deletingShell_;
-        seams.splash = &splash_;
-        seams.steps = &steps_;
-        seams.catalogue = &catalogue_;
-        window_ = std::make_unique<CtomeshelDlg>(seams);
-        window_->OnInitDialog();
+        OpenWindow();
         timers_.Advance(1);
     }
 

@@ -31,16 +31,7 @@ protected:
             StoreBook(Book(id, std::u16string(u"題名") + id), QSize(10, 14), Qt::blue);
         }
         StoreShelves({ShelfRecord{u"棚", {Book(u"B000000002", u"題名B000000002")}, 0}});
-        DialogSeams seams;
-        seams.timers = &timers_;
-        seams.prompter = &prompter_;
-        seams.shell = &deletingShell_;
-        seams.splash = &splash_;
-        seams.steps = &steps_;
-        seams.catalogue = &catalogue_;
-        seams.contentLister = &lister_;
-        window_ = std::make_unique<CtomeshelDlg>(seams);
-        window_->OnInitDialog();
+        OpenWindow(&lister_);
         timers_.Advance(kFirstUpdateDelayMs);
         ASSERT_EQ(window_->State().UpdateTimerId, 0);  // every book has its data
     }
@@ -143,16 +134,7 @@ TEST_F(ContentWatchTest, AFolderThatGoesKeepsTheListAndIsFollowedAgainWhenBack) 
 TEST_F(ContentWatchTest, AListingFromBeforeAScanNeverLandsAfterIt) {
     window_.reset();
     HeldContentLister held;
-    DialogSeams seams;
-    seams.timers = &timers_;
-    seams.prompter = &prompter_;
-    seams.shell = &deletingShell_;
-    seams.splash = &splash_;
-    seams.steps = &steps_;
-    seams.catalogue = &catalogue_;
-    seams.contentLister = &held;
-    window_ = std::make_unique<CtomeshelDlg>(seams);
-    window_->OnInitDialog();
+    OpenWindow(&held);
     timers_.Advance(kFirstUpdateDelayMs);
 
     const fs::path away = fs::path(dir_.path().toStdString()) / "away";

@@ -36,7 +36,7 @@ void DataWindowTest::TearDown() {
     SetTrustedCertificateFile("");
 }
 
-CtomeshelDlg& DataWindowTest::OpenAndLoad() {
+CtomeshelDlg& DataWindowTest::OpenWindow(ContentLister* lister) {
     DialogSeams seams;
     seams.timers = &timers_;
     seams.prompter = &prompter_;
@@ -44,8 +44,14 @@ CtomeshelDlg& DataWindowTest::OpenAndLoad() {
     seams.splash = &splash_;
     seams.steps = &steps_;
     seams.catalogue = &catalogue_;
+    seams.contentLister = lister;
     window_ = std::make_unique<CtomeshelDlg>(seams);
     window_->OnInitDialog();
+    return *window_;
+}
+
+CtomeshelDlg& DataWindowTest::OpenAndLoad() {
+    OpenWindow();
     timers_.Advance(kFirstUpdateDelayMs);
     return *window_;
 }

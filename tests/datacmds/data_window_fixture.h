@@ -26,6 +26,8 @@ protected:
 
     // Opens the window with a shell that deletes for real, and runs the first update step.
     CtomeshelDlg& OpenAndLoad();
+    // Opens the window the same way (a lister given or the real one) and runs no step.
+    CtomeshelDlg& OpenWindow(ContentLister* lister = nullptr);
 
     // The product page of a book as the store serves it, and its cover.
     void ServeBook(const std::u16string& id, const std::u16string& title,
