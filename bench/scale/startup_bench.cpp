@@ -5,7 +5,12 @@
 // same run. Each size is also started with the reading app's catalogue of its books beside it,
 // as under Wine: every book fetched (the caption and the first screen as without it), and none
 // fetched (the first screen of rows drawn from the catalogue alone; the update goes on fetching,
-// so there is no caption figure).
+// so there is no caption figure). Each start's peak memory is read from outside, as the
+// system counts it, right before the start is closed.
+//
+// The default sizes leave out 100,000 books (generating that library takes a quarter of an
+// hour and about 12 GB); "--sizes 20000,100000" adds it, and a run holding both sizes prints
+// how each figure grows from the one to the other.
 //
 //   startup_bench [--sizes 1000,5000,20000] [--root DIR] [--runs N] [--no-cold]
 //                 [--no-catalogue] [--program PATH] [--display N]
@@ -31,6 +36,7 @@
 
 #include "bench/scale/floors.h"
 #include "bench/scale/library_maker.h"
+#include "bench/scale/peak_memory.h"
 #include "bench/scale/scale_options.h"
 #include "bench/scale/x_display.h"
 
@@ -41,10 +47,14 @@ namespace fs = std::filesystem;
 const std::u16string kBaseCaption = u"Duzi Zovev ira Vazazo Zavizu - とめしぇる 0.7";
 const std::u16string kUpdatingSuffix = u" - データのアップデート中...";
 constexpr double kRunLimitMs = 120000;
+// The sizes the growth is shown between, and what it may be at most.
+constexpr int kGrowthFrom = 20000;
+constexpr int kGrowthTo = 100000;
+constexpr double kGrowthGoal = 5.5;
 
-// One start: its two figures and the floor measured right beside it.
+// One start: its two figures, its peak memory and the floor measured right beside it.
 struct Run {
-    double captionMs = -1, coversMs = -1, floorMs = -1;
+    double captionMs = -1, coversMs = -1, floorMs = -1, peakMb = -1;
 };
 
 // The runs of one size and library, warm and cold.
@@ -72,7 +82,13 @@ struct StartKind {
     bool firstStart = false;  // the warming start is the program's first on the library
 };
 
-SeenStart StartOnce(const ScaleLibrary& library, const std::string& display, bool waitForCaption) {
+// What one start showed, and the most memory the program held until it was closed.
+struct Started {
+    SeenStart seen;
+    double peakMb = -1;
+};
+
+Started StartOnce(const ScaleLibrary& library, const std::string& display, bool waitForCaption) {
     StartWatcher watcher(display);
     if (!watcher.Connected()) return {};
     QProcess child;
@@ -85,6 +101,7 @@ SeenStart StartOnce(const ScaleLibrary& library, const std::string& display, boo
     child.start(QString::fromStdString((library.program / "tomeshel").string()), {});
     const SeenStart seen =
         watcher.Watch(kBaseCaption, kUpdatingSuffix, startedAt, kRunLimitMs, waitForCaption);
+    const double peakMb = PeakMemoryMb(std::to_string(child.processId()));
     // Closed the ordinary way: the program saves what it keeps for the next start.
     child.terminate();
     if (!child.waitForFinished(60000)) {
@@ -95,7 +112,7 @@ SeenStart StartOnce(const ScaleLibrary& library, const std::string& display, boo
         std::fprintf(stderr,
                      "a start of %d books was not seen to end (caption %.0f, covers %.0f)\n",
                      library.books, seen.captionMs, seen.coversMs);
-    return seen;
+    return {seen, peakMb};
 }
 
 void Measure(const ScaleLibrary& library, const std::string& display, int runs, bool cold,
@@ -103,21 +120,24 @@ void Measure(const ScaleLibrary& library, const std::string& display, int runs, 
     std::printf("N = %d, %s ...\n", library.books, figures.library);
     std::fflush(stdout);
     // Warms the cache and leaves what a close writes.
-    const SeenStart warming = StartOnce(library, display, kind.waitForCaption);
+    const Started warming = StartOnce(library, display, kind.waitForCaption);
     if (kind.firstStart)
-        figures.first.push_back({warming.captionMs, warming.coversMs, kind.floorMs()});
+        figures.first.push_back(
+            {warming.seen.captionMs, warming.seen.coversMs, kind.floorMs(), warming.peakMb});
     for (int run = 0; run < runs; ++run) {
-        const SeenStart seen = StartOnce(library, display, kind.waitForCaption);
+        const Started started = StartOnce(library, display, kind.waitForCaption);
         const double floorMs = kind.floorMs();
-        figures.warm.push_back({seen.captionMs, seen.coversMs, floorMs});
+        figures.warm.push_back(
+            {started.seen.captionMs, started.seen.coversMs, floorMs, started.peakMb});
     }
     if (!cold) return;
     for (int run = 0; run < runs; ++run) {
         if (!DropFileCache()) return;
         const double floorMs = kind.floorMs();
         DropFileCache();
-        const SeenStart seen = StartOnce(library, display, kind.waitForCaption);
-        figures.cold.push_back({seen.captionMs, seen.coversMs, floorMs});
+        const Started started = StartOnce(library, display, kind.waitForCaption);
+        figures.cold.push_back(
+            {started.seen.captionMs, started.seen.coversMs, floorMs, started.peakMb});
     }
 }
 
@@ -131,12 +151,15 @@ double Median(const std::vector<Run>& runs, const std::function<double(const Run
     return values[values.size() / 2];
 }
 
+// The figure of a run, or its figure / floor; -1 when not measured.
+double ValueOf(const Run& run, double Run::*figure, bool ratio) {
+    if (run.*figure < 0) return -1.0;
+    return ratio ? (run.floorMs > 0 ? run.*figure / run.floorMs : -1.0) : run.*figure;
+}
+
 // "median (lowest-highest)" of figure, or of figure / floor of each run.
 std::string Cell(const std::vector<Run>& runs, double Run::*figure, bool ratio) {
-    const auto value = [&](const Run& run) {
-        if (run.*figure < 0) return -1.0;
-        return ratio ? (run.floorMs > 0 ? run.*figure / run.floorMs : -1.0) : run.*figure;
-    };
+    const auto value = [&](const Run& run) { return ValueOf(run, figure, ratio); };
     const double median = Median(runs, value);
     if (median < 0) return "-";
     double low = median, high = median;
@@ -153,21 +176,26 @@ std::string Cell(const std::vector<Run>& runs, double Run::*figure, bool ratio) 
     return text;
 }
 
+// The runs of each cache, in the order of the table.
+std::vector<std::pair<const char*, const std::vector<Run>*>> Caches(const SizeFigures& f) {
+    return {{"first", &f.first}, {"warm", &f.warm}, {"cold", &f.cold}};
+}
+
 void PrintTable(const std::vector<SizeFigures>& all, bool windowManager) {
-    std::printf("\n%-6s | %-23s | %-5s | %-18s | %-18s | %-18s | %-26s | %-26s\n", "books",
+    std::printf("\n%-6s | %-23s | %-5s | %-18s | %-18s | %-18s | %-26s | %-26s | %-15s\n", "books",
                 "library", "cache", "caption ms", "covers ms", "floor ms", "caption / floor",
-                "covers / floor");
-    std::printf("%s\n", std::string(158, '-').c_str());
+                "covers / floor", "peak MB");
+    std::printf("%s\n", std::string(176, '-').c_str());
     for (const SizeFigures& f : all) {
-        for (const auto& [cache, runs] :
-             {std::pair{"first", &f.first}, {"warm", &f.warm}, {"cold", &f.cold}}) {
+        for (const auto& [cache, runs] : Caches(f)) {
             if (runs == &f.first && runs->empty()) continue;
-            std::printf("%-6d | %-23s | %-5s | %-18s | %-18s | %-18s | %-26s | %-26s\n", f.books,
-                        f.library, cache, Cell(*runs, &Run::captionMs, false).c_str(),
+            std::printf("%-6d | %-23s | %-5s | %-18s | %-18s | %-18s | %-26s | %-26s | %-15s\n",
+                        f.books, f.library, cache, Cell(*runs, &Run::captionMs, false).c_str(),
                         Cell(*runs, &Run::coversMs, false).c_str(),
                         Cell(*runs, &Run::floorMs, false).c_str(),
                         Cell(*runs, &Run::captionMs, true).c_str(),
-                        Cell(*runs, &Run::coversMs, true).c_str());
+                        Cell(*runs, &Run::coversMs, true).c_str(),
+                        Cell(*runs, &Run::peakMb, false).c_str());
         }
     }
     std::printf(
@@ -177,11 +205,61 @@ void PrintTable(const std::vector<SizeFigures>& all, bool windowManager) {
         "data file and the first 4 KB of every cover with plain system calls, right beside each "
         "run (for the catalogue with none fetched: listing the content folder, reading the "
         "catalogue whole and the first 4 KB of every cover in its cache); ratios are each run's "
-        "own. first: the program's first start on the library (no start-up index yet), "
-        "once, warm. Catalogue: the reading app's, of every book, in the Wine prefix that holds "
-        "the "
-        "content folder. Window manager: %s. '-': not measured.\n",
+        "own. peak MB: the program's peak resident memory (VmHWM of /proc/<pid>/status) read "
+        "right before it is closed. first: the program's first start on the library (no "
+        "start-up index yet), once, warm. Catalogue: the reading app's, of every book, in the "
+        "Wine prefix that holds the content folder. Window manager: %s. '-': not measured.\n",
         windowManager ? "openbox" : "none (openbox not installed)");
+}
+
+// "4.20x (812 -> 3410)": the median at the larger size over the median at the smaller.
+std::string GrowthCell(const std::vector<Run>& from, const std::vector<Run>& to,
+                       double Run::*figure) {
+    const auto value = [&](const Run& run) { return ValueOf(run, figure, false); };
+    const double before = Median(from, value), after = Median(to, value);
+    if (before <= 0 || after < 0) return "-";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2fx%s (%.0f -> %.0f)", after / before,
+                  after / before > kGrowthGoal ? " !" : "", before, after);
+    return text;
+}
+
+// How each figure grows from kGrowthFrom books to kGrowthTo, library by library; nothing when
+// the run did not hold both sizes.
+void PrintGrowth(const std::vector<SizeFigures>& all) {
+    const auto find = [&](int books, const std::string& library) -> const SizeFigures* {
+        for (const SizeFigures& f : all)
+            if (f.books == books && library == f.library) return &f;
+        return nullptr;
+    };
+    bool header = false;
+    for (const SizeFigures& to : all) {
+        const SizeFigures* from = to.books == kGrowthTo ? find(kGrowthFrom, to.library) : nullptr;
+        if (from == nullptr) continue;
+        if (!header) {
+            std::printf("\ngrowth from %d to %d books\n%-23s | %-5s | %-26s | %-26s | %-26s\n",
+                        kGrowthFrom, kGrowthTo, "library", "cache", "caption", "covers",
+                        "peak memory");
+            std::printf("%s\n", std::string(119, '-').c_str());
+            header = true;
+        }
+        const auto fromCaches = Caches(*from);
+        const auto toCaches = Caches(to);
+        for (std::size_t c = 0; c < toCaches.size(); ++c) {
+            const std::vector<Run>& before = *fromCaches[c].second;
+            const std::vector<Run>& after = *toCaches[c].second;
+            if (before.empty() || after.empty()) continue;
+            std::printf("%-23s | %-5s | %-26s | %-26s | %-26s\n", to.library, toCaches[c].first,
+                        GrowthCell(before, after, &Run::captionMs).c_str(),
+                        GrowthCell(before, after, &Run::coversMs).c_str(),
+                        GrowthCell(before, after, &Run::peakMb).c_str());
+        }
+    }
+    if (header)
+        std::printf(
+            "\nmedian at %d books / median at %d (the medians, ms or MB, in brackets); '!': "
+            "more than the goal of %.1fx.\n",
+            kGrowthTo, kGrowthFrom, kGrowthGoal);
 }
 
 }  // namespace
@@ -251,5 +329,6 @@ int main(int argc, char** argv) {
         measure(withCatalogue.unfetched, "catalogue, none fetched", fromCatalogue, all);
     }
     PrintTable(all, display.HasWindowManager());
+    PrintGrowth(all);
     return 0;
 }
