@@ -1,11 +1,15 @@
 // The scale benchmark: the program's own code on generated libraries of 1,000, 5,000 and
 // 20,000 books, each figure beside the floor of the same work measured in the same run.
 //
-//   scale_bench [--sizes 1000,5000,20000] [--root DIR] [--no-cold] [--runs N]
+//   scale_bench [--sizes 1000,5000,20000] [--root DIR] [--no-cold] [--runs N] [--no-catalogue]
 //
 // Libraries are made once under DIR (default: the temporary folder) and reused. Cold start-up
 // figures need root, for emptying the file cache; without it they are left out. The start-up
-// runs the program's window in a child process of this executable.
+// runs the program's window in a child process of this executable, on the library alone and
+// with the reading app's catalogue beside it (every book fetched, and none).
+// The default sizes leave out 100,000 books (generating that library takes a quarter of an
+// hour and about 12 GB); "--sizes 20000,100000" adds it, and a run holding both sizes prints
+// how the figures grow from the one to the other.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,7 +23,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,6 +31,7 @@
 
 #include "bench/scale/floors.h"
 #include "bench/scale/library_maker.h"
+#include "bench/scale/peak_memory.h"
 #include "bench/scale/scale_hooks.h"
 #include "bench/scale/scale_options.h"
 #include "bench/scale/stall_meter.h"
@@ -46,6 +50,7 @@
 #include "tests/support/scripted_prompter.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
+#include "ui/catalogue_watch.h"
 #include "ui/cover_row_delegate.h"
 #include "ui/dialog_seams.h"
 #include "ui/list_metrics.h"
@@ -60,11 +65,20 @@ double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The start-up of one library: warm and cold, each with its peak memory, and the longest stall
+// of the window meanwhile.
+struct StartupFigures {
+    Figure warm, cold;
+    double rssWarmMb = -1, rssColdMb = -1;
+    Figure stall;  // floor: none
+};
+
 struct SizeResults {
     int books = 0;
-    Figure startWarm, startCold;
-    double rssWarmMb = -1, rssColdMb = -1;
-    Figure stallStart, stallFetch;  // floor: none
+    StartupFigures start;           // the library alone
+    StartupFigures startFetched;    // with the reading app's catalogue, every book fetched
+    StartupFigures startUnfetched;  // with the catalogue, none fetched
+    Figure stallFetch;              // floor: none
     Figure refill, paintFirst, paintAgain;
     Figure sortTitleAll, sortVolumeAll, sortTitleShelf, sortVolumeShelf;
     Figure save, load;
@@ -117,29 +131,68 @@ bool UpdateStopped(CtomeshelDlg& window) {
     return window.windowTitle().toStdU16String() == window.State().BaseCaption;
 }
 
-double PeakRssMb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-    return -1;
-}
-
 // --- a, b: start-up in a process of its own ---------------------------------------------
 
-// The child: the real window with its real timers, from process start until every book has
-// its row and the update has stopped. Prints "ms stall rss" and ends at once.
+// Which library a start-up child opens, and so when its start-up is over.
+enum class StartLibrary { Plain, CatalogueFetched, CatalogueUnfetched };
+
+const char* ChildArgument(StartLibrary library) {
+    switch (library) {
+        case StartLibrary::Plain:
+            return "plain";
+        case StartLibrary::CatalogueFetched:
+            return "fetched";
+        case StartLibrary::CatalogueUnfetched:
+            return "unfetched";
+    }
+    return "";
+}
+
+// The window's own catalogue watch, telling when a reading with books in it has landed.
+class LandingCatalogueWatch : public CatalogueWatch {
+public:
+    void Watch(const fs::path& cacheFolder, Landing land) override {
+        watch_.Watch(cacheFolder, [this, land = std::move(land)](CatalogueNotes&& notes) {
+            const bool some = !notes.empty();
+            land(std::move(notes));
+            landed_ = landed_ || some;
+        });
+    }
+    bool Landed() const { return landed_; }
+
+private:
+    ThreadedCatalogueWatch watch_;
+    bool landed_ = false;
+};
+
+// The child: the real window with its real timers. Its start-up is over when every book has
+// its row and (while there are books to fetch, the update goes on) the update has stopped.
+// With the catalogue it runs on until the catalogue has landed too, for the stall and the
+// memory of reading it. Prints "ms stall rss" and ends at once.
 int RunStartupChild(int argc, char** argv) {
     const fs::path program = argv[2];
     const int books = std::atoi(argv[3]);
     const double spawnedAt = std::atof(argv[4]);
+    const std::string library = argv[5];
+    const bool catalogue = library != ChildArgument(StartLibrary::Plain);
+    const bool fetching = library == ChildArgument(StartLibrary::CatalogueUnfetched);
     QApplication application(argc, argv);
     OverrideProgramFolder(program.u16string());
+    // A fetch meets a closed port at once: the benchmark asks nothing of the real store.
+    StoreHost = u"localhost:1";
+    ImageHost = u"localhost:1";
+    LandingCatalogueWatch watch;
+    DialogSeams seams;
+    seams.catalogue = &watch;
     StallMeter meter;
-    CtomeshelDlg window;
+    CtomeshelDlg window(seams);
+    double shownMs = -1;
     meter.OnBeat([&] {
-        if (window.List().Rows().rowCount() != books || !UpdateStopped(window)) return;
-        std::printf("%.3f %.3f %.3f\n", MonotonicMs() - spawnedAt, meter.LongestMs(), PeakRssMb());
+        if (shownMs < 0 && window.List().Rows().rowCount() == books &&
+            (fetching || UpdateStopped(window)))
+            shownMs = MonotonicMs() - spawnedAt;
+        if (shownMs < 0 || (catalogue && !watch.Landed())) return;
+        std::printf("%.3f %.3f %.3f\n", shownMs, meter.LongestMs(), PeakMemoryMb());
         std::fflush(stdout);
         std::_Exit(0);
     });
@@ -153,17 +206,19 @@ struct StartupRun {
     double ms = -1, stallMs = -1, rssMb = -1;
 };
 
-StartupRun StartOnce(const ScaleLibrary& library) {
+StartupRun StartOnce(const ScaleLibrary& library, StartLibrary kind) {
     QProcess child;
     const double spawnedAt = MonotonicMs();
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--startup-child"), QString::fromStdString(library.program),
-                 QString::number(library.books), QString::number(spawnedAt, 'f', 3)});
+                 QString::number(library.books), QString::number(spawnedAt, 'f', 3),
+                 QString::fromLatin1(ChildArgument(kind))});
     StartupRun run;
     if (!child.waitForFinished(300000)) {
         child.kill();
         child.waitForFinished();
-        std::fprintf(stderr, "start-up of %d books did not finish\n", library.books);
+        std::fprintf(stderr, "start-up of %d books (%s) did not finish\n", library.books,
+                     ChildArgument(kind));
         return run;
     }
     const QByteArray out = child.readAllStandardOutput();
@@ -172,23 +227,41 @@ StartupRun StartOnce(const ScaleLibrary& library) {
     return run;
 }
 
-void MeasureStartup(const ScaleLibrary& library, int runs, bool cold, SizeResults& results) {
+// floorMs: the start-up's floor for this library, measured beside each run.
+void MeasureStartup(const ScaleLibrary& library, StartLibrary kind,
+                    const std::function<double()>& floorMs, int runs, bool cold,
+                    StartupFigures& figures) {
     // One run to warm the cache, then the best of the runs.
-    StartOnce(library);
-    StartupFloorMs(library.content, library.program);
+    StartOnce(library, kind);
+    floorMs();
     for (int run = 0; run < runs; ++run) {
-        const StartupRun warm = StartOnce(library);
-        KeepBest(results.startWarm, {warm.ms, StartupFloorMs(library.content, library.program)});
-        KeepBest(results.stallStart, {warm.stallMs, -1});
-        results.rssWarmMb = std::max(results.rssWarmMb, warm.rssMb);
+        const StartupRun warm = StartOnce(library, kind);
+        KeepBest(figures.warm, {warm.ms, floorMs()});
+        KeepBest(figures.stall, {warm.stallMs, -1});
+        figures.rssWarmMb = std::max(figures.rssWarmMb, warm.rssMb);
     }
     if (!cold || !DropFileCache()) return;
-    const double floorMs = StartupFloorMs(library.content, library.program);
+    const double coldFloorMs = floorMs();
     DropFileCache();
-    const StartupRun coldRun = StartOnce(library);
-    results.startCold = {coldRun.ms, floorMs};
-    results.rssColdMb = coldRun.rssMb;
-    StartOnce(library);  // warm again for whatever follows
+    const StartupRun coldRun = StartOnce(library, kind);
+    figures.cold = {coldRun.ms, coldFloorMs};
+    figures.rssColdMb = coldRun.rssMb;
+    StartOnce(library, kind);  // warm again for whatever follows
+}
+
+// The start-up with the reading app's catalogue: every book fetched, then none.
+void MeasureCatalogueStartups(const ScaleOptions& options, int books, SizeResults& results) {
+    const CatalogueLibrary library =
+        MakeCatalogueLibrary(options.root / (std::to_string(books) + "-catalogue"), books);
+    const ScaleLibrary& fetched = library.fetched;
+    MeasureStartup(
+        fetched, StartLibrary::CatalogueFetched,
+        [&] { return StartupFloorMs(fetched.content, fetched.program); }, options.runs,
+        options.cold, results.startFetched);
+    MeasureStartup(
+        library.unfetched, StartLibrary::CatalogueUnfetched,
+        [&] { return CatalogueStartupFloorMs(library.unfetched.content, library.cacheFolder); },
+        options.runs, options.cold, results.startUnfetched);
 }
 
 // --- c, d, e, f, g: the window open on the library, in this process -----------------------
@@ -396,73 +469,187 @@ void PrintCell(const Figure& f, bool ratio) {
     std::printf(" | %-24s", text);
 }
 
-void PrintTable(const std::vector<SizeResults>& all) {
-    std::printf("\n%-38s", "figure (ms; measured / floor = ratio)");
+constexpr int kNameWidth = 50;
+
+// A line of the tables: a figure of each size's results.
+using FigureOf = std::function<Figure(const SizeResults&)>;
+
+FigureOf Member(Figure SizeResults::*member) {
+    return [member](const SizeResults& r) { return r.*member; };
+}
+FigureOf Watched(Figure WatchFigures::*member) {
+    return [member](const SizeResults& r) { return r.watch.*member; };
+}
+FigureOf Startup(StartupFigures SizeResults::*which, Figure StartupFigures::*member) {
+    return [which, member](const SizeResults& r) { return r.*which.*member; };
+}
+FigureOf StartupMegabytes(StartupFigures SizeResults::*which, double StartupFigures::*member) {
+    return [which, member](const SizeResults& r) { return Figure{r.*which.*member, -1}; };
+}
+
+// The start-up's libraries: name suffix and figures.
+const std::pair<const char*, StartupFigures SizeResults::*> kStartups[] = {
+    {"", &SizeResults::start},
+    {", catalogue all fetched", &SizeResults::startFetched},
+    {", catalogue none fetched", &SizeResults::startUnfetched}};
+
+void PrintTable(const std::vector<SizeResults>& all, bool catalogue) {
+    std::printf("\n%-*s", kNameWidth, "figure (ms; measured / floor = ratio)");
     for (const SizeResults& r : all) {
         char heading[32];
         std::snprintf(heading, sizeof heading, "N = %d", r.books);
         std::printf(" | %-24s", heading);
     }
-    std::printf("\n%s\n", std::string(38 + 27 * all.size(), '-').c_str());
-    const auto row = [&](const char* name, Figure SizeResults::*member, bool ratio = true) {
-        std::printf("%-38s", name);
-        for (const SizeResults& r : all) PrintCell(r.*member, ratio);
+    std::printf("\n%s\n", std::string(kNameWidth + 27 * all.size(), '-').c_str());
+    const auto line = [&](const std::string& name, const FigureOf& figure, bool ratio = true) {
+        std::printf("%-*s", kNameWidth, name.c_str());
+        for (const SizeResults& r : all) PrintCell(figure(r), ratio);
         std::printf("\n");
     };
-    const auto watch = [&](const char* name, Figure WatchFigures::*member, bool ratio = true) {
-        std::printf("%-38s", name);
-        for (const SizeResults& r : all) PrintCell(r.watch.*member, ratio);
-        std::printf("\n");
-    };
-    const auto mb = [&](const char* name, double SizeResults::*member) {
-        std::printf("%-38s", name);
-        for (const SizeResults& r : all) PrintCell({r.*member, -1}, false);
-        std::printf("\n");
-    };
-    row("a start-up, warm cache", &SizeResults::startWarm);
-    mb("a   peak RSS, warm (MB)", &SizeResults::rssWarmMb);
-    row("a start-up, cold cache", &SizeResults::startCold);
-    mb("a   peak RSS, cold (MB)", &SizeResults::rssColdMb);
-    row("b longest stall, start-up", &SizeResults::stallStart, false);
-    row("b longest stall, start-up + slow fetch", &SizeResults::stallFetch, false);
-    row("c RefreshList of N rows", &SizeResults::refill);
-    row("c screen of rows, first paint", &SizeResults::paintFirst);
-    row("c screen of rows, again", &SizeResults::paintAgain);
-    row("d SortByColumn title, All tab", &SizeResults::sortTitleAll);
-    row("d SortByColumn volume, All tab", &SizeResults::sortVolumeAll);
-    row("d SortByColumn title, shelf of N", &SizeResults::sortTitleShelf);
-    row("d SortByColumn volume, shelf of N", &SizeResults::sortVolumeShelf);
-    row("e SaveShelfData", &SizeResults::save);
-    row("e LoadShelfData", &SizeResults::load);
-    row("f MoveToShelf of 1,000 rows", &SizeResults::move);
-    row("g search keystroke", &SizeResults::search);
-    row("h CSV export, All tab + shelves", &SizeResults::exportCsv);
-    watch("i book folder made -> its record", &WatchFigures::added);
-    watch("i book folder removed -> record gone", &WatchFigures::removed);
-    std::printf("%-38s", "i   slowest change notice");
-    for (const SizeResults& r : all) PrintCell({r.watch.noticeMs, -1}, false);
-    std::printf("\n");
-    watch("i longest stall, folder made", &WatchFigures::stallAdded, false);
-    watch("i longest stall, folder removed", &WatchFigures::stallRemoved, false);
+    const std::size_t startups = catalogue ? std::size(kStartups) : 1;
+    for (std::size_t s = 0; s < startups; ++s) {
+        const auto& [library, which] = kStartups[s];
+        const std::string name = s == 0 ? " cache" : library;
+        line("a start-up, warm" + name, Startup(which, &StartupFigures::warm));
+        line(std::string("a   peak RSS, warm (MB)") + library,
+             StartupMegabytes(which, &StartupFigures::rssWarmMb), false);
+        line("a start-up, cold" + name, Startup(which, &StartupFigures::cold));
+        line(std::string("a   peak RSS, cold (MB)") + library,
+             StartupMegabytes(which, &StartupFigures::rssColdMb), false);
+    }
+    for (std::size_t s = 0; s < startups; ++s)
+        line(std::string("b longest stall, start-up") + kStartups[s].first,
+             Startup(kStartups[s].second, &StartupFigures::stall), false);
+    line("b longest stall, start-up + slow fetch", Member(&SizeResults::stallFetch), false);
+    line("c RefreshList of N rows", Member(&SizeResults::refill));
+    line("c screen of rows, first paint", Member(&SizeResults::paintFirst));
+    line("c screen of rows, again", Member(&SizeResults::paintAgain));
+    line("d SortByColumn title, All tab", Member(&SizeResults::sortTitleAll));
+    line("d SortByColumn volume, All tab", Member(&SizeResults::sortVolumeAll));
+    line("d SortByColumn title, shelf of N", Member(&SizeResults::sortTitleShelf));
+    line("d SortByColumn volume, shelf of N", Member(&SizeResults::sortVolumeShelf));
+    line("e SaveShelfData", Member(&SizeResults::save));
+    line("e LoadShelfData", Member(&SizeResults::load));
+    line("f MoveToShelf of 1,000 rows", Member(&SizeResults::move));
+    line("g search keystroke", Member(&SizeResults::search));
+    line("h CSV export, All tab + shelves", Member(&SizeResults::exportCsv));
+    line("i book folder made -> its record", Watched(&WatchFigures::added));
+    line("i book folder removed -> record gone", Watched(&WatchFigures::removed));
+    line(
+        "i   slowest change notice",
+        [](const SizeResults& r) {
+            return Figure{r.watch.noticeMs, -1};
+        },
+        false);
+    line("i longest stall, folder made", Watched(&WatchFigures::stallAdded), false);
+    line("i longest stall, folder removed", Watched(&WatchFigures::stallRemoved), false);
     std::printf(
         "\nfloors: a lists the content folder and reads every data file and the first "
-        "4 KB of every cover; c converts the rows' texts / decodes the visible covers "
+        "4 KB of every cover (with none fetched: lists the content folder, reads the "
+        "catalogue whole and the first 4 KB of every cover in its cache); c converts the "
+        "rows' texts / decodes the visible covers "
         "and draws them with their texts; e writes, flushes and renames / reads the same "
         "bytes; h writes, flushes and renames the same bytes; i lists the content folder with "
         "readdir (i leaves out the 1.5 s the window lets a change settle before it lists "
-        "the folder). b and the stalls have no floor: the target is 100 ms. '-': not "
-        "measured.\n");
+        "the folder). a ends when every book has its row and the update has stopped (with "
+        "none fetched: every book has its row); with the catalogue, the peak RSS and the "
+        "stall run on until the catalogue has landed. b and the stalls have no floor: the "
+        "target is 100 ms. '-': not measured.\n");
+}
+
+// The sizes the growth is shown between, and its goals.
+constexpr int kGrowthFrom = 20000;
+constexpr int kGrowthTo = 100000;
+constexpr double kGrowthGoal = 5.5;
+constexpr double kStallGoalMs = 100;
+
+// How the figures grow from kGrowthFrom books to kGrowthTo; nothing when the run did not hold
+// both sizes. Stalls are held to their own goal at the larger size.
+void PrintGrowth(const std::vector<SizeResults>& all, bool catalogue) {
+    const auto find = [&](int books) -> const SizeResults* {
+        for (const SizeResults& r : all)
+            if (r.books == books) return &r;
+        return nullptr;
+    };
+    const SizeResults* from = find(kGrowthFrom);
+    const SizeResults* to = find(kGrowthTo);
+    if (from == nullptr || to == nullptr) return;
+    std::printf("\n%-*s | %-10s | %-10s | %-8s | %s\n", kNameWidth, "growth (ms or MB)",
+                "N = 20000", "N = 100000", "growth", "goal");
+    std::printf("%s\n", std::string(kNameWidth + 58, '-').c_str());
+    const auto line = [&](const std::string& name, const FigureOf& figure, bool stall = false) {
+        const double before = figure(*from).ms, after = figure(*to).ms;
+        if (before < 0 && after < 0) return;  // not measured in this run
+        const double growth = before > 0 && after >= 0 ? after / before : -1;
+        char cells[3][32];
+        const double values[3] = {before, after, growth};
+        for (int c = 0; c < 3; ++c)
+            std::snprintf(cells[c], sizeof cells[c],
+                          values[c] < 0 ? "-"
+                          : c < 2       ? "%.1f"
+                                        : "%.2fx",
+                          values[c]);
+        char goal[48];
+        if (stall)
+            std::snprintf(goal, sizeof goal, "%s (<= %.0f ms)",
+                          after < 0               ? "-"
+                          : after <= kStallGoalMs ? "met"
+                                                  : "MISSED",
+                          kStallGoalMs);
+        else
+            std::snprintf(goal, sizeof goal, "%s (<= %.1fx)",
+                          growth < 0              ? "-"
+                          : growth <= kGrowthGoal ? "met"
+                                                  : "MISSED",
+                          kGrowthGoal);
+        std::printf("%-*s | %-10s | %-10s | %-8s | %s\n", kNameWidth, name.c_str(), cells[0],
+                    cells[1], cells[2], goal);
+    };
+    const std::size_t startups = catalogue ? std::size(kStartups) : 1;
+    for (std::size_t s = 0; s < startups; ++s) {
+        const auto& [library, which] = kStartups[s];
+        const std::string name = s == 0 ? " cache" : library;
+        line("a start-up, warm" + name, Startup(which, &StartupFigures::warm));
+        line("a start-up, cold" + name, Startup(which, &StartupFigures::cold));
+    }
+    for (std::size_t s = 0; s < startups; ++s) {
+        const auto& [library, which] = kStartups[s];
+        line(std::string("a   peak RSS, warm") + library,
+             StartupMegabytes(which, &StartupFigures::rssWarmMb));
+        line(std::string("a   peak RSS, cold") + library,
+             StartupMegabytes(which, &StartupFigures::rssColdMb));
+    }
+    line("d SortByColumn title, All tab", Member(&SizeResults::sortTitleAll));
+    line("d SortByColumn volume, All tab", Member(&SizeResults::sortVolumeAll));
+    line("d SortByColumn title, shelf of N", Member(&SizeResults::sortTitleShelf));
+    line("d SortByColumn volume, shelf of N", Member(&SizeResults::sortVolumeShelf));
+    line("e SaveShelfData", Member(&SizeResults::save));
+    line("g search keystroke", Member(&SizeResults::search));
+    for (std::size_t s = 0; s < startups; ++s)
+        line(std::string("b longest stall, start-up") + kStartups[s].first,
+             Startup(kStartups[s].second, &StartupFigures::stall), true);
+    line("b longest stall, start-up + slow fetch", Member(&SizeResults::stallFetch), true);
+    line("i longest stall, folder made", Watched(&WatchFigures::stallAdded), true);
+    line("i longest stall, folder removed", Watched(&WatchFigures::stallRemoved), true);
+    std::printf(
+        "\ngrowth: the figure at %d books / the figure at %d (each the best of the runs, peak "
+        "RSS the highest); goal: the growth at most %.1fx, a stall at most %.0f ms at %d "
+        "books.\n",
+        kGrowthTo, kGrowthFrom, kGrowthGoal, kStallGoalMs, kGrowthTo);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 5 && std::strcmp(argv[1], "--startup-child") == 0)
+    if (argc == 6 && std::strcmp(argv[1], "--startup-child") == 0)
         return RunStartupChild(argc, argv);
 
     ScaleOptions options;
-    for (int i = 1; i < argc; ++i) TakeScaleOption(options, i, argc, argv);
+    bool catalogue = true;
+    for (int i = 1; i < argc; ++i)
+        if (!TakeScaleOption(options, i, argc, argv) && std::strcmp(argv[i], "--no-catalogue") == 0)
+            catalogue = false;
     QApplication application(argc, argv);
 
     std::vector<SizeResults> all;
@@ -472,7 +659,15 @@ int main(int argc, char** argv) {
         results.books = books;
         std::printf("N = %d: start-up ...\n", books);
         std::fflush(stdout);
-        MeasureStartup(library, options.runs, options.cold, results);
+        MeasureStartup(
+            library, StartLibrary::Plain,
+            [&] { return StartupFloorMs(library.content, library.program); }, options.runs,
+            options.cold, results.start);
+        if (catalogue) {
+            std::printf("N = %d: start-up with the catalogue ...\n", books);
+            std::fflush(stdout);
+            MeasureCatalogueStartups(options, books, results);
+        }
         std::printf("N = %d: list, shelves ...\n", books);
         std::fflush(stdout);
         MeasureInWindow(library, options.runs, results);
@@ -482,6 +677,7 @@ int main(int argc, char** argv) {
         all.push_back(results);
     }
     OverrideProgramFolder(u"");
-    PrintTable(all);
+    PrintTable(all, catalogue);
+    PrintGrowth(all, catalogue);
     return 0;
 }
