@@ -574,8 +574,11 @@ void PrintGrowth(const std::vector<SizeResults>& all, bool catalogue) {
     const SizeResults* from = find(kGrowthFrom);
     const SizeResults* to = find(kGrowthTo);
     if (from == nullptr || to == nullptr) return;
+    char fromHeading[32], toHeading[32];
+    std::snprintf(fromHeading, sizeof fromHeading, "N = %d", kGrowthFrom);
+    std::snprintf(toHeading, sizeof toHeading, "N = %d", kGrowthTo);
     std::printf("\n%-*s | %-10s | %-10s | %-8s | %s\n", kNameWidth, "growth (ms or MB)",
-                "N = 20000", "N = 100000", "growth", "goal");
+                fromHeading, toHeading, "growth", "goal");
     std::printf("%s\n", std::string(kNameWidth + 58, '-').c_str());
     const auto line = [&](const std::string& name, const FigureOf& figure, bool stall = false) {
         const double before = figure(*from).ms, after = figure(*to).ms;
