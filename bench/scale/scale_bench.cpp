@@ -166,9 +166,9 @@ private:
 };
 
 // The child: the real window with its real timers. Its start-up is over when every book has
-// its row and (while there are books to fetch, the update goes on) the update has stopped.
-// With the catalogue it runs on until the catalogue has landed too, for the stall and the
-// memory of reading it. Prints "ms stall rss" and ends at once.
+// its row and the update has stopped (with none fetched the update goes on: every row is
+// enough). With the catalogue it runs on until the catalogue has landed too, for the stall
+// and the memory of reading it. Prints "ms stall rss" and ends at once.
 int RunStartupChild(int argc, char** argv) {
     const fs::path program = argv[2];
     const int books = std::atoi(argv[3]);
