@@ -13,6 +13,9 @@
 // The file, all numbers little-endian, every text as a 32-bit count of UTF-16 units followed
 // by the units:
 //   magic "tomeshel start index\n", version (32 bits), the program folder (text),
+//   from version 2: whether a listing follows (32 bits, 0 or 1), and if so the content folder
+//   (text), its change time (64 bits), whether its dates are birth times (32 bits, 0 or 1), the
+//   count of records (32 bits) and per record its ID and downloaddate (texts);
 //   the count of books (32 bits), then per book: ID, headline, title (texts), number (32),
 //   author, thumburl, comment (texts), data file size and time (64 bits each), cover width
 //   and height (32 bits each);
@@ -21,14 +24,21 @@
 namespace {
 
 constexpr std::string_view kMagic = "tomeshel start index\n";
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kFirstVersion = 1;  // without the listing, still read
 constexpr std::size_t kChecksumSize = 8;
 // Covers larger than this on a side are not what the store delivers: a forged entry.
 constexpr std::int32_t kLargestCoverSide = 1 << 16;
 
 class Writer {
 public:
+    void Reserve(std::size_t bytes) { out_.reserve(bytes); }
+    std::size_t Size() const { return out_.size(); }
     void Bytes(std::string_view bytes) { out_.append(bytes); }
+    // Writes value over the 32 bits at offset, written before.
+    void U32At(std::size_t offset, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) out_[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
     void U32(std::uint32_t value) { Little(value, 4); }
     void I32(std::int32_t value) { Little(static_cast<std::uint32_t>(value), 4); }
     void I64(std::int64_t value) { Little(static_cast<std::uint64_t>(value), 8); }
@@ -44,8 +54,9 @@ public:
 
 private:
     void Little(std::uint64_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out_.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+        char little[8];
+        for (int i = 0; i < bytes; ++i) little[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+        out_.append(little, static_cast<std::size_t>(bytes));
     }
     std::string out_;
 };
@@ -108,6 +119,65 @@ bool PlausibleCover(std::int32_t width, std::int32_t height) {
 // Only data read from a known version of a data file are worth keeping.
 bool PlausibleStamp(const DataFileStamp& stamp) { return stamp.Known(); }
 
+// What a listing of the content folder can give as a book folder's ID: ten units of a name,
+// no separator or control character among them.
+bool PlausibleFolderId(const std::u16string& id) {
+    constexpr std::size_t kIdLength = 10;
+    if (id.size() != kIdLength) return false;
+    for (char16_t unit : id)
+        if (unit < 0x20 || unit == u'/' || unit == u'\\') return false;
+    return true;
+}
+
+// A downloaddate as the listing writes it ("2020/7/16 8:05:09"), or empty.
+bool PlausibleDate(const std::u16string& date) {
+    constexpr std::size_t kLongestDate = 32;
+    if (date.size() > kLongestDate) return false;
+    for (char16_t unit : date)
+        if (!(unit >= u'0' && unit <= u'9') && unit != u'/' && unit != u':' && unit != u' ' &&
+            unit != u'-')
+            return false;
+    return true;
+}
+
+void WriteListing(Writer& out, const BookRecords& books, const ListingOrigin& origin) {
+    out.U32(1);
+    out.Text(origin.contentFolder);
+    out.I64(origin.stamp.folderChange);
+    out.U32(origin.stamp.birthDates ? 1 : 0);
+    out.U32(static_cast<std::uint32_t>(books.size()));
+    for (const BookRecord& book : books) {
+        out.Text(book.ID);
+        out.Text(book.downloaddate);
+    }
+}
+
+// The listing section of an index of version 2 or later; false when it holds what no writer
+// writes.
+bool ReadListing(Reader& in, std::optional<IndexedListing>& listing) {
+    const std::uint32_t present = in.U32();
+    if (present == 0) return in.Ok();
+    if (present != 1) return false;
+    IndexedListing read;
+    read.origin.contentFolder = in.Text();
+    read.origin.stamp.folderChange = in.I64();
+    const std::uint32_t birthDates = in.U32();
+    if (birthDates > 1) return false;
+    read.origin.stamp.birthDates = birthDates == 1;
+    const std::uint32_t count = in.U32();
+    // Each record takes at least 8 bytes: a count beyond that fails before any is made.
+    if (!in.Ok() || count > in.Left() / 8) return false;
+    for (std::uint32_t i = 0; i < count && in.Ok(); ++i) {
+        BookRecord& book = read.books.emplace_back();
+        book.ID = in.Text();
+        book.downloaddate = in.Text();
+        if (!PlausibleFolderId(book.ID) || !PlausibleDate(book.downloaddate)) return false;
+    }
+    if (!in.Ok()) return false;
+    listing = std::move(read);
+    return true;
+}
+
 }  // namespace
 
 void IndexedBook::AssignDataTo(BookRecord& record) const {
@@ -118,6 +188,13 @@ void IndexedBook::AssignDataTo(BookRecord& record) const {
     record.thumburl = thumburl;
     record.comment = comment;
     record.datastamp = stamp;
+}
+
+std::optional<IndexedListing> StartIndex::TakeListingOf(const std::u16string& contentFolder) {
+    std::optional<IndexedListing> listing;
+    if (listing_ && listing_->origin.contentFolder == contentFolder) listing.swap(listing_);
+    listing_.reset();
+    return listing;
 }
 
 const IndexedBook* StartIndex::Find(const std::u16string& id) const {
@@ -140,37 +217,46 @@ std::uint64_t StartIndexChecksumOf(std::string_view indexBytes) {
     return static_cast<std::uint64_t>(end.I64());
 }
 
-std::string StartIndexBytes(const BookRecords& books, const std::u16string& programFolder) {
-    std::unordered_set<std::u16string> seen;
+std::string StartIndexBytes(const BookRecords& books, const std::u16string& programFolder,
+                            const ListingOrigin* origin) {
+    // Made in one piece: 20,000 books come to several megabytes.
+    constexpr std::size_t kBytesPerBook = 400;
+    Writer file;
+    file.Reserve(books.size() * kBytesPerBook);
+    file.Bytes(kMagic);
+    file.U32(kVersion);
+    file.Text(programFolder);
+    if (origin != nullptr)
+        WriteListing(file, books, *origin);
+    else
+        file.U32(0);
+    const std::size_t countAt = file.Size();
+    file.U32(0);  // the count, once known
+    std::unordered_set<std::u16string_view> seen;
+    seen.reserve(books.size());
     std::uint32_t count = 0;
-    Writer body;
     for (const BookRecord& book : books) {
         // Data of unknown origin (fetched or typed in this run) are read from the file next time.
         if (book.getted != 1 || !book.datastamp.Known() || !IsSafeBookId(book.ID) ||
             !seen.insert(book.ID).second)
             continue;
         ++count;
-        body.Text(book.ID);
-        body.Text(book.headline);
-        body.Text(book.title);
-        body.I32(book.number);
-        body.Text(book.author);
-        body.Text(book.thumburl);
-        body.Text(book.comment);
-        body.I64(book.datastamp.size);
-        body.I64(book.datastamp.time);
+        file.Text(book.ID);
+        file.Text(book.headline);
+        file.Text(book.title);
+        file.I32(book.number);
+        file.Text(book.author);
+        file.Text(book.thumburl);
+        file.Text(book.comment);
+        file.I64(book.datastamp.size);
+        file.I64(book.datastamp.time);
         // A cover awaiting its download has no size to keep.
         const ImageInfo cover = book.coverdue == 1 ? ImageInfo{} : GetImageInfo(book.cover);
         const bool sized = PlausibleCover(cover.width, cover.height);
-        body.I32(sized ? cover.width : 0);
-        body.I32(sized ? cover.height : 0);
+        file.I32(sized ? cover.width : 0);
+        file.I32(sized ? cover.height : 0);
     }
-    Writer file;
-    file.Bytes(kMagic);
-    file.U32(kVersion);
-    file.Text(programFolder);
-    file.U32(count);
-    file.Bytes(body.Take());
+    file.U32At(countAt, count);
     std::string bytes = file.Take();
     Writer checksum;
     checksum.I64(static_cast<std::int64_t>(StartIndexChecksum(bytes)));
@@ -186,11 +272,14 @@ std::optional<StartIndex> ParseStartIndex(std::string_view bytes,
     if (checksum != StartIndexChecksum(content)) return std::nullopt;  // torn or altered
 
     Reader in(content);
-    if (!in.Expect(kMagic) || in.U32() != kVersion) return std::nullopt;
+    if (!in.Expect(kMagic)) return std::nullopt;
+    const std::uint32_t version = in.U32();
+    if (version != kVersion && version != kFirstVersion) return std::nullopt;
     // A copy of the program folder's files elsewhere: its data files are other files.
     if (in.Text() != programFolder || !in.Ok()) return std::nullopt;
-    const std::uint32_t count = in.U32();
     StartIndex index;
+    if (version >= 2 && !ReadListing(in, index.listing_)) return std::nullopt;
+    const std::uint32_t count = in.U32();
     index.checksum_ = checksum;
     // Each book takes more than 50 bytes: a count beyond that is found out before any is made.
     index.books_.reserve(std::min<std::size_t>(count, in.Left() / 50));

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "library/book_record.h"
+#include "library/folder_listing_stamp.h"
 
 // The start-up index: one file beside the shelf data file holding what the list shows of every
 // fetched book, so that a start reads one file instead of every book's data file and cover.
@@ -32,6 +33,20 @@ struct IndexedBook {
     void AssignDataTo(BookRecord& record) const;
 };
 
+// Which content folder the list's records were listed from, and the listing's stamp: an
+// index written with it lets the next start show the list before it lists the folder.
+struct ListingOrigin {
+    std::u16string contentFolder;
+    FolderListingStamp stamp;
+};
+
+// The list of book folders as the index keeps it: every record's ID and downloaddate, in the
+// list's order.
+struct IndexedListing {
+    ListingOrigin origin;
+    BookRecords books;
+};
+
 // An index that passed every check: its own kind and version, whole, written for this program
 // folder, and every ID safe. Only ParseStartIndex makes one.
 class StartIndex {
@@ -39,6 +54,8 @@ public:
     const IndexedBook* Find(const std::u16string& id) const;
     const std::unordered_map<std::u16string, IndexedBook>& Books() const { return books_; }
     std::size_t Size() const { return books_.size(); }
+    // The listing it was written with, when it was one of contentFolder (given once).
+    std::optional<IndexedListing> TakeListingOf(const std::u16string& contentFolder);
     // Identifies the bytes it was read from, so that an unchanged index is not written again.
     std::uint64_t Checksum() const { return checksum_; }
 
@@ -46,12 +63,15 @@ private:
     friend std::optional<StartIndex> ParseStartIndex(std::string_view bytes,
                                                      const std::u16string& programFolder);
     std::unordered_map<std::u16string, IndexedBook> books_;
+    std::optional<IndexedListing> listing_;
     std::uint64_t checksum_ = 0;
 };
 
 // The index's bytes for the books of the list that have their data (the first record of each
-// ID), with their covers' sizes, for the program folder given.
-std::string StartIndexBytes(const BookRecords& books, const std::u16string& programFolder);
+// ID), with their covers' sizes, for the program folder given; with origin, also every record's
+// ID and downloaddate as the listing of origin's content folder.
+std::string StartIndexBytes(const BookRecords& books, const std::u16string& programFolder,
+                            const ListingOrigin* origin = nullptr);
 
 // The checksum of the bytes of an index (FNV-1a), and the one that ends bytes made by
 // StartIndexBytes.

@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "library/text.h"
+#include "platform/file_stamp.h"
 #include "platform/folder_listing.h"
 #include "platform/folder_time.h"
 
@@ -13,10 +15,20 @@ namespace {
 
 constexpr std::size_t kIdLength = 10;
 
-std::u16string DateOf(const std::filesystem::path& folder) {
+std::u16string DateOf(const std::filesystem::path& folder, bool* birthTime = nullptr) {
     const std::optional<FolderTime> time = FolderCreationTime(folder);
+    if (birthTime != nullptr && !(time && time->isBirthTime)) *birthTime = false;
     // A folder that vanished after the listing has no date to show.
     return time ? DownloadDateText(time->seconds) : std::u16string();
+}
+
+using DatesById = std::unordered_map<std::u16string_view, const std::u16string*>;
+
+DatesById LookupOf(const KnownFolderDates& known) {
+    DatesById dates;
+    dates.reserve(known.dates.size());
+    for (const auto& [id, date] : known.dates) dates.emplace(id, &date);
+    return dates;
 }
 
 }  // namespace
@@ -26,11 +38,18 @@ bool IsBookFolderName(const std::u16string& name) {
 }
 
 bool ListBookFolders(const std::u16string& contentFolder, BookRecords& books,
-                     const std::function<bool()>& stopped) {
+                     const std::function<bool()>& stopped, FolderListingStamp* stamp,
+                     const KnownFolderDates* known) {
     // An empty folder text lists the root, as the separator alone names it.
     const std::filesystem::path folder = PathFromText(contentFolder + u"/");
+    // Taken before the listing: a change while it runs makes the next listing date anew.
+    FolderListingStamp now;
+    now.folderChange = FolderChangeTime(folder).value_or(0);
+    now.birthDates = true;
     const std::optional<std::vector<FolderEntry>> entries = ListFolder(folder);
     if (!entries) return false;
+    const DatesById dates =
+        known != nullptr && now.KeepsDatesOf(known->stamp) ? LookupOf(*known) : DatesById();
     for (const FolderEntry& entry : *entries) {
         if (stopped && stopped()) break;
         if (!entry.folder) continue;
@@ -38,9 +57,12 @@ bool ListBookFolders(const std::u16string& contentFolder, BookRecords& books,
         if (!IsBookFolderName(name)) continue;
         BookRecord book;
         book.ID = name.substr(0, kIdLength);
-        book.downloaddate = DateOf(folder / entry.name);
+        const auto dated = dates.find(book.ID);
+        book.downloaddate =
+            dated != dates.end() ? *dated->second : DateOf(folder / entry.name, &now.birthDates);
         books.push_back(std::move(book));
     }
+    if (stamp != nullptr) *stamp = now;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "library/book_record.h"
+#include "library/folder_listing_stamp.h"
 
 // A folder of the content folder with this name is a book: at least ten characters, the
 // first ten not "NoteDocume" (Kindle keeps personal documents there). Its ID is the first ten.
@@ -13,8 +14,11 @@ bool IsBookFolderName(const std::u16string& name);
 // Appends one record (ID and downloaddate only) for every book folder of contentFolder, in
 // the order the file system lists them. False when the folder cannot be listed. When stopped
 // (asked between two folders) answers true, the listing breaks off and its records are partial.
+// stamp, when given, receives the listing's stamp. A folder that known dated under the same
+// stamp takes that date without being looked up.
 bool ListBookFolders(const std::u16string& contentFolder, BookRecords& books,
-                     const std::function<bool()>& stopped = {});
+                     const std::function<bool()>& stopped = {}, FolderListingStamp* stamp = nullptr,
+                     const KnownFolderDates* known = nullptr);
 
 // The download date text of the folder at path: its creation time in UTC,
 // "year/month/day hour:mm:ss"; empty when the folder cannot be looked up.

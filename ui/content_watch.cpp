@@ -10,9 +10,9 @@
 
 namespace {
 
-ContentListing ListNow(const std::u16string& folder) {
+ContentListing ListNow(const std::u16string& folder, const KnownFolderDates* earlier) {
     ContentListing listing;
-    listing.listed = ListBookFolders(folder, listing.books);
+    listing.listed = ListBookFolders(folder, listing.books, {}, &listing.stamp, earlier);
     return listing;
 }
 
@@ -64,13 +64,13 @@ ThreadedContentLister::~ThreadedContentLister() {
     shared_->lister = nullptr;
 }
 
-void ThreadedContentLister::List(const std::u16string& folder, Landing land) {
+void ThreadedContentLister::List(const std::u16string& folder, EarlierDates earlier, Landing land) {
     land_ = std::move(land);
     const unsigned long long generation = ++generation_;
     const std::shared_ptr<Shared> shared = shared_;
     try {
-        StartWorker([shared, generation, folder] {
-            ContentListing listing = ListNow(folder);
+        StartWorker([shared, generation, folder, earlier = std::move(earlier)] {
+            ContentListing listing = ListNow(folder, earlier.get());
             // Posted while the lister cannot go: once gone, Qt drops what was posted to it.
             const std::lock_guard lock(shared->mutex);
             ThreadedContentLister* const lister = shared->lister;
@@ -88,6 +88,6 @@ void ThreadedContentLister::List(const std::u16string& folder, Landing land) {
     }
 }
 
-void InlineContentLister::List(const std::u16string& folder, Landing land) {
-    land(ListNow(folder));
+void InlineContentLister::List(const std::u16string& folder, EarlierDates earlier, Landing land) {
+    land(ListNow(folder, earlier.get()));
 }

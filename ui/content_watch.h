@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "library/book_record.h"
+#include "library/folder_listing_stamp.h"
 
 class QFileSystemWatcher;
 
@@ -31,9 +32,13 @@ private:
 
 // What a listing of the content folder found.
 struct ContentListing {
-    bool listed = false;  // false when the folder could not be listed
-    BookRecords books;    // ID and downloaddate of every book folder
+    bool listed = false;       // false when the folder could not be listed
+    BookRecords books;         // ID and downloaddate of every book folder
+    FolderListingStamp stamp;  // the listing's
 };
+
+// What a listing may take from an earlier one: the dates it found, by ID (or nothing).
+using EarlierDates = std::shared_ptr<const KnownFolderDates>;
 
 // Lists the content folder again while the program runs.
 class ContentLister {
@@ -41,8 +46,9 @@ public:
     using Landing = std::function<void(ContentListing&& listing)>;
     virtual ~ContentLister() = default;
     // Lists folder; the listing lands through land on the window's thread. A listing asked for
-    // before this one never lands after it.
-    virtual void List(const std::u16string& folder, Landing land) = 0;
+    // before this one never lands after it. A book folder dated by earlier, under the same
+    // stamp, keeps that date without being looked up.
+    virtual void List(const std::u16string& folder, EarlierDates earlier, Landing land) = 0;
 };
 
 // On a thread of its own: 20,000 folders take a while on a cold or network disk.
@@ -50,7 +56,7 @@ class ThreadedContentLister : public QObject, public ContentLister {
 public:
     explicit ThreadedContentLister(QObject* parent = nullptr);
     ~ThreadedContentLister() override;
-    void List(const std::u16string& folder, Landing land) override;
+    void List(const std::u16string& folder, EarlierDates earlier, Landing land) override;
 
 private:
     struct Shared;
@@ -62,5 +68,5 @@ private:
 // At once, inside List: for tests.
 class InlineContentLister : public ContentLister {
 public:
-    void List(const std::u16string& folder, Landing land) override;
+    void List(const std::u16string& folder, EarlierDates earlier, Landing land) override;
 };

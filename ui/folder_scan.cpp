@@ -50,6 +50,16 @@ void MarkStoredBooks(BookRecords& books, const StartIndex* index, const StepStop
     }
 }
 
+// The dates of books, for a listing that may keep them.
+std::shared_ptr<const KnownFolderDates> DatesOf(const BookRecords& books,
+                                                const FolderListingStamp& stamp) {
+    auto known = std::make_shared<KnownFolderDates>();
+    known->stamp = stamp;
+    known->dates.reserve(books.size());
+    for (const BookRecord& book : books) known->dates.emplace_back(book.ID, book.downloaddate);
+    return known;
+}
+
 }  // namespace
 
 ScannedCovers& ScannedCovers::operator=(ScannedCovers&& other) noexcept {
@@ -114,8 +124,19 @@ ScanOutcome RunScan(const ScanRequest& request, const StepStop& stop) {
         if (request.readIndex && !stop.StopAll())
             outcome.index = ReadStartIndex(PathFromText(request.startIndexPath),
                                            request.programFolder);
-        outcome.listed = ListBookFolders(request.contentFolder, outcome.books,
-                                         [&stop] { return stop.StopAll(); });
+        std::optional<IndexedListing> indexed =
+            outcome.index ? outcome.index->TakeListingOf(request.contentFolder) : std::nullopt;
+        if (indexed) {
+            // Shown first; the folder is listed once the list is on screen.
+            outcome.listed = true;
+            outcome.books = std::move(indexed->books);
+            outcome.stamp = indexed->origin.stamp;
+            outcome.fromIndex = DatesOf(outcome.books, outcome.stamp);
+        } else {
+            outcome.listed = ListBookFolders(
+                request.contentFolder, outcome.books, [&stop] { return stop.StopAll(); },
+                &outcome.stamp);
+        }
         const StartIndex* index = outcome.index ? &*outcome.index : nullptr;
         if (outcome.listed) MarkStoredBooks(outcome.books, index, stop);
     });

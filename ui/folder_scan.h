@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -60,6 +61,10 @@ struct ScanOutcome {
     std::u16string contentFolder;  // the folder listed
     bool listed = false;           // false when it could not be listed
     BookRecords books;             // ID and downloaddate of every book folder
+    FolderListingStamp stamp;      // the listing's
+    // Set when the books are the start-up index's listing of the folder, not yet checked
+    // against the folder: the dates it holds, for the listing that checks it.
+    std::shared_ptr<const KnownFolderDates> fromIndex;
     bool shelvesRead = false;      // the shelf data file was asked for and read (or not there)
     bool shelvesComplete = false;  // ... and every shelf stored in it was seen
     ShelfRecords shelves;          // its shelves, as merged into an empty list
@@ -67,6 +72,7 @@ struct ScanOutcome {
     std::optional<StartIndex> index;  // the start-up index, when asked for and it passed its checks
 };
 
-// Does the scan's work. Once stop says StopAll, it gives up as soon as it can; such an outcome
+// Does the scan's work: the start-up index's listing of the folder, when it has one, stands for
+// the folder's listing. Once stop says StopAll, it gives up as soon as it can; such an outcome
 // is never landed.
 ScanOutcome RunScan(const ScanRequest& request, const StepStop& stop);

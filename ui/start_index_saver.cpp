@@ -26,8 +26,9 @@ StartIndexSaver::StartIndexSaver() : shared_(std::make_shared<Shared>()) {}
 StartIndexSaver::~StartIndexSaver() = default;
 
 std::string StartIndexSaver::ChangedBytes(const BookRecords& books,
-                                          const std::u16string& programFolder) {
-    std::string bytes = StartIndexBytes(books, programFolder);
+                                          const std::u16string& programFolder,
+                                          const ListingOrigin* origin) {
+    std::string bytes = StartIndexBytes(books, programFolder, origin);
     const std::uint64_t checksum = StartIndexChecksumOf(bytes);
     if (checksum == written_) return {};
     written_ = checksum;
@@ -35,8 +36,8 @@ std::string StartIndexSaver::ChangedBytes(const BookRecords& books,
 }
 
 void StartIndexSaver::SaveSoon(const std::filesystem::path& path, const BookRecords& books,
-                               const std::u16string& programFolder) {
-    std::string bytes = ChangedBytes(books, programFolder);
+                               const std::u16string& programFolder, const ListingOrigin* origin) {
+    std::string bytes = ChangedBytes(books, programFolder, origin);
     if (bytes.empty()) return;
     {
         std::lock_guard lock(shared_->mutex);
@@ -50,8 +51,8 @@ void StartIndexSaver::SaveSoon(const std::filesystem::path& path, const BookReco
 }
 
 void StartIndexSaver::SaveNow(const std::filesystem::path& path, const BookRecords& books,
-                              const std::u16string& programFolder) {
-    std::string bytes = ChangedBytes(books, programFolder);
+                              const std::u16string& programFolder, const ListingOrigin* origin) {
+    std::string bytes = ChangedBytes(books, programFolder, origin);
     if (!bytes.empty()) {
         std::lock_guard lock(shared_->mutex);
         shared_->pending.emplace(path, std::move(bytes));

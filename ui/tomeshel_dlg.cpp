@@ -343,7 +343,7 @@ void CtomeshelDlg::Shutdown() {
     // Without a landed step the list says nothing the index should keep.
     if (indexLanded_)
         indexSaver_.SaveNow(PathFromText(state_.Paths.StartIndexPath), state_.BookList,
-                            ProgramFolder());
+                            ProgramFolder(), listingOrigin_ ? &*listingOrigin_ : nullptr);
     list_->SetNewBadge(0);
     FreeImage(state_.NewBadge);
     state_.NewBadge = 0;

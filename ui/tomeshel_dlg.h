@@ -222,10 +222,12 @@ private:
     // settled, and the listing landed when no step, scan or command is at work.
     void WatchContentFolder();
     void OnContentChanged();
-    void ListContentAgain();
+    void ListContentAgain(EarlierDates earlier = nullptr);
     void OnContentListing(ContentListing&& listing);
     void TryLandListing();
     void LandListing(ContentListing&& listing);
+    // Gives the books of the list the dates of listing where they differ (a folder made anew).
+    void TakeListedDates(const ContentListing& listing);
     // New books came while the update had run out of books: it starts again for them.
     void ResumeUpdateForNewBooks();
 
@@ -287,7 +289,8 @@ private:
     // holds a book without data) the books that took data, by ID.
     std::vector<const BookRecord*> landedWithRow_;
     std::unordered_map<std::u16string, const BookRecord*> landedBooks_;
-    bool shelfCopiesWithoutData_ = false;
+    std::optional<bool> shelfCopiesWithoutData_;  // some shelf holds a book without data
+    bool AnyShelfCopyWithoutData() const;
 
     std::unique_ptr<ContentLister> ownLister_;
     ContentLister* lister_;
@@ -296,6 +299,11 @@ private:
     bool contentUnreadable_ = false;  // the last listing failed: the status line says so
     bool updateRanOut_ = false;       // the update stopped because every book had its data
     unsigned listingRound_ = 0;       // a scan starts a new round: older listings are stale
+    // The listing the All list follows (folder and stamp), kept in the start-up index; none
+    // while no listing of the content folder is in.
+    std::optional<ListingOrigin> listingOrigin_;
+    // The list came from the start-up index: the folder's listing that checks it is on its way.
+    bool listingCheckPending_ = false;
 
     WidgetPlacement placement_;
     MainMenu menu_;

@@ -73,7 +73,9 @@ void CtomeshelDlg::ShowNoteChanges(const NoteChanges& changes, const BookRecords
 }
 
 void CtomeshelDlg::ShowLandedBook(const BookRecord& record, bool hadRow) {
-    if (shelfCopiesWithoutData_) landedBooks_.emplace(record.ID, &record);
+    // Looked for once a part, and only when a book lands: 20,000 shelf copies take a while.
+    if (!shelfCopiesWithoutData_) shelfCopiesWithoutData_ = AnyShelfCopyWithoutData();
+    if (*shelfCopiesWithoutData_) landedBooks_.emplace(record.ID, &record);
     if (SelectedTab() != 0) return;
     if (hadRow) {
         // Replaced once the part has landed: the rows are looked up once for all of them.
@@ -86,10 +88,14 @@ void CtomeshelDlg::ShowLandedBook(const BookRecord& record, bool hadRow) {
 void CtomeshelDlg::BeginLandingBooks() {
     landedWithRow_.clear();
     landedBooks_.clear();
-    shelfCopiesWithoutData_ = false;
+    shelfCopiesWithoutData_.reset();
+}
+
+bool CtomeshelDlg::AnyShelfCopyWithoutData() const {
     for (const ShelfRecord& shelf : state_.ShelfList)
         for (const BookRecord& copy : shelf.books)
-            if (copy.getted == 0) shelfCopiesWithoutData_ = true;
+            if (copy.getted == 0) return true;
+    return false;
 }
 
 void CtomeshelDlg::FinishLandingBooks() {
@@ -97,6 +103,7 @@ void CtomeshelDlg::FinishLandingBooks() {
     for (const BookRecord* record : landedWithRow_) ShowChangedBook(*record);
     rowsById_.reset();
     landedWithRow_.clear();
+    if (landedBooks_.empty()) return;
     // A book put on a shelf while it showed the catalogue's data: its shelf copies take the
     // data that landed, and each keeps its own comment (the one typed there went to the
     // book's data file with its fetch). The shelf file takes them with the next

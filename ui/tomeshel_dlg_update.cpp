@@ -28,6 +28,8 @@ void CtomeshelDlg::ScanContentFolder() {
     timers_->KillTimer(kRescanTimer);
     pendingListing_.reset();
     ++listingRound_;
+    listingOrigin_.reset();
+    listingCheckPending_ = false;
     contentUnreadable_ = false;
     updateRanOut_ = false;
     // No step before the scan has landed: it sets timer 1 itself.
@@ -86,6 +88,7 @@ void CtomeshelDlg::LandScan(ScanOutcome&& outcome) {
         return;
     }
     WatchContentFolder();
+    listingOrigin_ = ListingOrigin{outcome.contentFolder, outcome.stamp};
     SetUpdateMenu(true);
     MergeScannedShelves(outcome);
     // What the catalogue read so far says of the books found; the catalogue itself is looked
@@ -109,6 +112,12 @@ void CtomeshelDlg::LandScan(ScanOutcome&& outcome) {
     // The first step's reading starts while its timer runs.
     if (state_.UpdateTimerId != 0)
         steps_->Prefetch(DataFilesToRead(state_.BookList, startIndex_.get()));
+    // A list shown from the index is checked against the folder: what differs lands as the
+    // watch's listings do.
+    if (outcome.fromIndex) {
+        listingCheckPending_ = true;
+        ListContentAgain(std::move(outcome.fromIndex));
+    }
     RefreshUpdateStatus();
 }
 
@@ -223,8 +232,10 @@ void CtomeshelDlg::AfterStepLanded() {
                                OnStepOutcome(std::move(events), ended, more);
                            });
     }
-    indexSaver_.SaveSoon(PathFromText(state_.Paths.StartIndexPath), state_.BookList,
-                         ProgramFolder());
+    // The check of every book comes right after the first step: the index waits for it.
+    if (!checkLanding_)
+        indexSaver_.SaveSoon(PathFromText(state_.Paths.StartIndexPath), state_.BookList,
+                             ProgramFolder(), listingOrigin_ ? &*listingOrigin_ : nullptr);
     // The start-up is done once the first step (and the index's check) has landed.
     if (!checkDue_ && !steps_->Busy()) SweepLeftoversOnce();
     TryLandListing();
@@ -265,7 +276,8 @@ void CtomeshelDlg::ResumeUpdateForNewBooks() {
 }
 
 bool CtomeshelDlg::UpdateWorkInFlight() const {
-    return scanPending_ || steps_->Busy() || heldStep_.ended || !heldStep_.events.empty();
+    return scanPending_ || listingCheckPending_ || steps_->Busy() || heldStep_.ended ||
+           !heldStep_.events.empty();
 }
 
 void CtomeshelDlg::StopUpdate() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -49,12 +50,12 @@ void CtomeshelDlg::OnContentChanged() {
     timers_->SetTimer(kRescanTimer, kRescanSettleMs);
 }
 
-void CtomeshelDlg::ListContentAgain() {
+void CtomeshelDlg::ListContentAgain(EarlierDates earlier) {
     if (shutDown_ || scanPending_) return;  // a scan on its way lists the folder itself
     // A listing made before a scan (the start command, the restart, a folder chosen in the
     // settings) may be of another folder or an older state: it never lands after that scan.
     const unsigned round = listingRound_;
-    lister_->List(ContentFolder, [this, round](ContentListing&& listing) {
+    lister_->List(ContentFolder, std::move(earlier), [this, round](ContentListing&& listing) {
         if (round == listingRound_) OnContentListing(std::move(listing));
     });
 }
@@ -77,6 +78,7 @@ void CtomeshelDlg::TryLandListing() {
 }
 
 void CtomeshelDlg::LandListing(ContentListing&& listing) {
+    listingCheckPending_ = false;
     if (!listing.listed) {
         // A drive unplugged, a share lost: the list keeps what it shows, nothing is removed,
         // and the folder is looked for until it is back.
@@ -88,6 +90,8 @@ void CtomeshelDlg::LandListing(ContentListing&& listing) {
     }
     contentUnreadable_ = false;
     if (!contentWatch_->Watching()) WatchContentFolder();
+    listingOrigin_ = ListingOrigin{ContentFolder, listing.stamp};
+    TakeListedDates(listing);
 
     // Thousands of books: the IDs are compared where they lie, without a copy of each.
     std::unordered_set<std::u16string_view> listed;
@@ -148,4 +152,22 @@ void CtomeshelDlg::LandListing(ContentListing&& listing) {
     emptyNotice_ = EmptyListNotice(true, !state_.BookList.empty(), ContentFolder);
     list_->viewport()->update();
     RefreshUpdateStatus();
+}
+
+void CtomeshelDlg::TakeListedDates(const ContentListing& listing) {
+    // The first folder of each ID dates its book, as the list's first record of it.
+    std::unordered_map<std::u16string_view, const std::u16string*> dates;
+    dates.reserve(listing.books.size());
+    for (const BookRecord& book : listing.books) dates.emplace(book.ID, &book.downloaddate);
+    std::unordered_set<std::u16string_view> seen;
+    const bool allTab = SelectedTab() == 0;
+    rowsById_.reset();
+    for (BookRecord& record : state_.BookList) {
+        if (!seen.insert(record.ID).second) continue;
+        const auto found = dates.find(record.ID);
+        if (found == dates.end() || *found->second == record.downloaddate) continue;
+        record.downloaddate = *found->second;
+        if (allTab && HasRow(record)) ShowChangedBook(record);
+    }
+    rowsById_.reset();
 }

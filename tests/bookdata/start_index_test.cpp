@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,50 @@ TEST(StartIndex, KeepsWhatTheListShowsOfEveryBookReadFromAKnownDataFile) {
     }
 }
 
+// The list's records as listed from a content folder, in the list's order, every one of them
+// (a book without data, a second folder of a book); given only for the folder listed, once.
+TEST(StartIndex, KeepsTheListingOfTheContentFolderItWasWrittenWith) {
+    BookRecords books = Library();
+    BookRecord unfetched;
+    unfetched.ID = u"B000000003";
+    unfetched.downloaddate = u"2021/1/2 3:04:05";
+    books.push_front(unfetched);
+    books.push_back(Fetched(u"B000000001", u"同じ本の二つ目", 99));
+    const ListingOrigin origin{u"/home/読者/My Kindle Content", {1700000000123456789, true}};
+
+    std::optional<StartIndex> index =
+        ParseStartIndex(StartIndexBytes(books, kFolder, &origin), kFolder);
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->Size(), 2u);
+    EXPECT_FALSE(index->TakeListingOf(u"/home/読者/Other Content"));
+    index = ParseStartIndex(StartIndexBytes(books, kFolder, &origin), kFolder);
+    std::optional<IndexedListing> listing = index->TakeListingOf(origin.contentFolder);
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->origin.stamp, origin.stamp);
+    ASSERT_EQ(listing->books.size(), books.size());
+    auto kept = listing->books.begin();
+    for (const BookRecord& book : books) {
+        EXPECT_EQ(kept->ID, book.ID);
+        EXPECT_EQ(kept->downloaddate, book.downloaddate);
+        EXPECT_TRUE(kept->title.empty());  // the data come from the books' entries
+        ++kept;
+    }
+    EXPECT_FALSE(index->TakeListingOf(origin.contentFolder));
+
+    // Without an origin, and as the first version wrote it (no listing at all): read, no listing.
+    index = ParseStartIndex(StartIndexBytes(books, kFolder), kFolder);
+    ASSERT_TRUE(index);
+    EXPECT_FALSE(index->TakeListingOf(origin.contentFolder));
+    std::string firstVersion = StartIndexBytes(books, kFolder);
+    const std::size_t versionAt = std::string("tomeshel start index\n").size();
+    firstVersion[versionAt] = 1;
+    const std::size_t listingAt = versionAt + 4 + 4 + kFolder.size() * 2;
+    firstVersion.erase(listingAt, 4);  // no word for a listing
+    index = ParseStartIndex(Resealed(firstVersion), kFolder);
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->Size(), 2u);
+}
+
 TEST(StartIndex, AnIndexCutShortAnywhereOrChangedInOneByteIsNotTaken) {
     const std::string bytes = StartIndexBytes(Library(), kFolder);
     for (std::size_t size = 0; size < bytes.size(); ++size)
@@ -140,6 +185,24 @@ TEST(StartIndex, AWellSealedIndexHoldingWhatNoWriterWritesIsNotTaken) {
         {"the same book twice", replaced(u"B000000002", Units(u"B000000001"))},
     };
     for (const Case& c : cases) EXPECT_FALSE(ParseStartIndex(c.bytes, kFolder)) << c.what;
+}
+
+TEST(StartIndex, AListingHoldingWhatNoListingGivesIsNotTaken) {
+    BookRecords books = Library();
+    books.front().downloaddate = u"2020/7/16 8:05:09";
+    const ListingOrigin origin{u"/content", {5, true}};
+    const std::string bytes = StartIndexBytes(books, kFolder, &origin);
+    const auto replaced = [&](const std::u16string& from, const std::u16string& to) {
+        std::string changed = bytes;
+        const std::size_t at = changed.find(Units(from));  // the listing comes first
+        EXPECT_NE(at, std::string::npos);
+        changed.replace(at, to.size() * 2, Units(to));
+        return Resealed(changed);
+    };
+    EXPECT_TRUE(ParseStartIndex(replaced(u"B000000001", u"B000000009"), kFolder));
+    for (const char16_t* id : {u"../../etc/", u"B0000/0001", u"B0000\\0001", u"B00000000\n"})
+        EXPECT_FALSE(ParseStartIndex(replaced(u"B000000001", id), kFolder));
+    EXPECT_FALSE(ParseStartIndex(replaced(u"2020/7/16", u"<script>"), kFolder));
 }
 
 }  // namespace

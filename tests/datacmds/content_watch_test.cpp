@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <utility>
 
 #include "data_window_fixture.h"
 #include "dialogs/direct_input_dlg.h"
@@ -64,7 +65,7 @@ protected:
 // Lists at once, as the folder is, and keeps the listing until the test lets it land.
 class HeldContentLister : public ContentLister {
 public:
-    void List(const std::u16string& folder, Landing land) override {
+    void List(const std::u16string& folder, EarlierDates, Landing land) override {
         auto listing = std::make_shared<ContentListing>();
         listing->listed = ListBookFolders(folder, listing->books);
         held.push_back([listing, land = std::move(land)] { land(std::move(*listing)); });
@@ -136,6 +137,8 @@ TEST_F(ContentWatchTest, AListingFromBeforeAScanNeverLandsAfterIt) {
     HeldContentLister held;
     OpenWindow(&held);
     timers_.Advance(kFirstUpdateDelayMs);
+    // The start came from the index of the first window: its check of the folder lands first.
+    for (const auto& land : std::exchange(held.held, {})) land();
 
     const fs::path away = fs::path(dir_.path().toStdString()) / "away";
     fs::rename(fs::path(ContentPath().toStdString()) / "B000000002_EBOK", away);

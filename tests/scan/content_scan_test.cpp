@@ -44,6 +44,40 @@ std::vector<std::u16string> SortedIds(const BookRecords& books) {
     return ids;
 }
 
+std::u16string DateOf(const BookRecords& books, const std::u16string& id) {
+    for (const BookRecord& book : books)
+        if (book.ID == id) return book.downloaddate;
+    return u"(not listed)";
+}
+
+// While the content folder is as it was, a listing takes the dates an earlier one found
+// instead of asking each book folder; once it changed, each folder is asked again.
+TEST_F(ContentScanTest, DatesOfAnEarlierListingAreKeptOnlyWhileTheFolderIsUnchanged) {
+    Make(u"B000000001_EBOK");
+    Make(u"B000000002_EBOK");
+    BookRecords first;
+    FolderListingStamp stamp;
+    ASSERT_TRUE(ListBookFolders(TextFromPath(folder), first, {}, &stamp));
+    if (!stamp.birthDates) GTEST_SKIP() << "this file system keeps no birth times";
+    const std::u16string kept = u"1999/1/1 0:00:00";
+    const KnownFolderDates known{stamp, {{u"B000000001", kept}}};
+
+    BookRecords again;
+    FolderListingStamp againStamp;
+    ASSERT_TRUE(ListBookFolders(TextFromPath(folder), again, {}, &againStamp, &known));
+    EXPECT_EQ(againStamp, stamp);
+    EXPECT_EQ(DateOf(again, u"B000000001"), kept);
+    EXPECT_EQ(DateOf(again, u"B000000002"), DateOf(first, u"B000000002"));
+
+    // A folder made, removed or renamed changes the content folder's time.
+    std::filesystem::last_write_time(
+        folder, std::filesystem::last_write_time(folder) + std::chrono::seconds(5));
+    again.clear();
+    ASSERT_TRUE(ListBookFolders(TextFromPath(folder), again, {}, &againStamp, &known));
+    EXPECT_NE(againStamp, stamp);
+    EXPECT_EQ(DateOf(again, u"B000000001"), DateOf(first, u"B000000001"));
+}
+
 TEST_F(ContentScanTest, TakesFoldersOfTenOrMoreUnitsExceptNoteDocuments) {
     for (const std::u16string name :
          {u"B000000001", u"B000000002_EBOK", u"B000000004_a", u"B000000004_b", u"123456789",

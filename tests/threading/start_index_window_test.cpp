@@ -9,8 +9,11 @@
 #include <QTabBar>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "dialogs/direct_input_dlg.h"
 #include "fetch/book_data_file.h"
@@ -25,6 +28,7 @@
 #include "tests/threading/threaded_window_fixture.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
+#include "ui/content_watch.h"
 
 namespace {
 
@@ -45,6 +49,21 @@ void FillAsOpened(CDirectInputDlg& dialog) {
     dialog.findChild<QPlainTextEdit*>(QStringLiteral("commentEdit"))
         ->setPlainText(QString::fromStdU16String(dialog.m_comment));
 }
+
+// Lists the content folder as it is when the test lets the listing land.
+class HeldLister : public ContentLister {
+public:
+    void List(const std::u16string& folder, EarlierDates earlier, Landing land) override {
+        held_ = [folder, earlier = std::move(earlier), land = std::move(land)]() mutable {
+            InlineContentLister().List(folder, std::move(earlier), std::move(land));
+        };
+    }
+    bool Waiting() const { return static_cast<bool>(held_); }
+    void Land() { std::exchange(held_, nullptr)(); }
+
+private:
+    std::function<void()> held_;
+};
 
 // Four fetched books with covers, one of them on a shelf under a title of the shelf's own.
 class StartIndexTest : public ThreadedWindowTest {
@@ -204,6 +223,44 @@ TEST_F(StartIndexTest, AnIndexTornOrOfAnotherProgramFolderIsPassedOverAndWritten
         EXPECT_EQ(StoredIndex()->Find(IdOf(1))->title, u"新しい題");
         WriteTitle(1, u"題 1");
     }
+}
+
+// The first list is the index's, before the folder is listed; the listing then takes out the
+// book whose folder went and brings in the one added, and the check the edited data file.
+TEST_F(StartIndexTest, TheIndexedListIsShownFirstAndTheFolderAsItIsOnceListed) {
+    Start();
+    Close();
+    fs::remove_all(root_ / "content" / (fs::path(IdOf(1)).string() + "_EBOK"));
+    AddBook(5, u"題 5");
+    WriteTitle(3, u"書き換えた題");
+
+    HeldLister held;
+    lister_ = &held;
+    steps_.holdChecks = true;
+    OpenWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.Waiting(); }, kLandLimitMs));
+    timers_.Advance(kFirstUpdateDelayMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !steps_.Busy() && steps_.heldCheck; }, kLandLimitMs));
+    EXPECT_EQ(ShownTitles(), TitlesOneToFour());
+
+    held.Land();
+    timers_.Advance(kFirstUpdateDelayMs);  // the update takes up the book found
+    ASSERT_TRUE(WaitForLanding());
+    FinishCheck();
+    EXPECT_EQ(ShownTitles(), (Titles{{IdOf(2), u"題 2"},
+                                     {IdOf(3), u"書き換えた題"},
+                                     {IdOf(4), u"題 4"},
+                                     {IdOf(5), u"題 5"}}));
+    Close();
+    std::optional<StartIndex> index = StoredIndex();
+    ASSERT_TRUE(index);
+    const std::optional<IndexedListing> listing =
+        index->TakeListingOf((root_ / "content").u16string());
+    ASSERT_TRUE(listing);
+    std::set<std::u16string> listed;
+    for (const BookRecord& book : listing->books) listed.insert(book.ID);
+    EXPECT_EQ(listed, (std::set<std::u16string>{IdOf(2), IdOf(3), IdOf(4), IdOf(5)}));
+    lister_ = nullptr;
 }
 
 TEST_F(StartIndexTest, ABookAddedAndOneRemovedSinceTheIndexAreShownAsTheFolderHasThem) {

@@ -88,6 +88,7 @@ protected:
         seams.splash = &splash_;
         seams.steps = &steps_;
         seams.modals = &modals_;
+        seams.contentLister = lister_;
         window_ = std::make_unique<CtomeshelDlg>(seams);
         window_->OnInitDialog();
         return *window_;
@@ -103,5 +104,6 @@ protected:
     ScriptedModals modals_;
     QuietSplash splash_;
     WatchedStepRunner steps_;
+    ContentLister* lister_ = nullptr;  // the window's own when none is set
     std::unique_ptr<CtomeshelDlg> window_;
 };
