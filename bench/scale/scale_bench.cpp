@@ -7,8 +7,8 @@
 // figures need root, for emptying the file cache; without it they are left out. The start-up
 // runs the program's window in a child process of this executable, on the library alone and
 // with the reading app's catalogue beside it (every book fetched, and none).
-// The default sizes leave out 100,000 books (generating that library takes a quarter of an
-// hour and about 12 GB); "--sizes 20000,100000" adds it, and a run holding both sizes prints
+// The default sizes leave out 100,000 books (generating its libraries takes about 20 minutes
+// and 11 GB); "--sizes 20000,100000" adds it, and a run holding both sizes prints
 // how the figures grow from the one to the other.
 
 #include <QApplication>

@@ -8,8 +8,8 @@
 // so there is no caption figure). Each start's peak memory is read from outside, as the
 // system counts it, right before the start is closed.
 //
-// The default sizes leave out 100,000 books (generating that library takes a quarter of an
-// hour and about 12 GB); "--sizes 20000,100000" adds it, and a run holding both sizes prints
+// The default sizes leave out 100,000 books (generating its libraries takes about 20 minutes
+// and 11 GB); "--sizes 20000,100000" adds it, and a run holding both sizes prints
 // how each figure grows from the one to the other.
 //
 //   startup_bench [--sizes 1000,5000,20000] [--root DIR] [--runs N] [--no-cold]
