@@ -290,6 +290,8 @@ private:
     std::vector<const BookRecord*> landedWithRow_;
     std::unordered_map<std::u16string, const BookRecord*> landedBooks_;
     std::optional<bool> shelfCopiesWithoutData_;  // some shelf holds a book without data
+    // False once no shelf copy without data was found, until copies are put on a shelf.
+    bool shelvesMayLackData_ = true;
     bool AnyShelfCopyWithoutData() const;
 
     std::unique_ptr<ContentLister> ownLister_;

@@ -73,8 +73,12 @@ void CtomeshelDlg::ShowNoteChanges(const NoteChanges& changes, const BookRecords
 }
 
 void CtomeshelDlg::ShowLandedBook(const BookRecord& record, bool hadRow) {
-    // Looked for once a part, and only when a book lands: 20,000 shelf copies take a while.
-    if (!shelfCopiesWithoutData_) shelfCopiesWithoutData_ = AnyShelfCopyWithoutData();
+    // Looked for once a part, and only when a book lands, until none is found: 20,000 shelf
+    // copies take a while.
+    if (!shelfCopiesWithoutData_) {
+        shelfCopiesWithoutData_ = shelvesMayLackData_ && AnyShelfCopyWithoutData();
+        shelvesMayLackData_ = *shelfCopiesWithoutData_;
+    }
     if (*shelfCopiesWithoutData_) landedBooks_.emplace(record.ID, &record);
     if (SelectedTab() != 0) return;
     if (hadRow) {

@@ -125,6 +125,7 @@ void CtomeshelDlg::MergeScannedShelves(ScanOutcome& outcome) {
     // Read once per run: a later scan must not bring back from the file what the user has
     // changed since (every change is saved at once, so the shelves in memory are newer).
     if (state_.ShelfDataWasRead) return;
+    shelvesMayLackData_ = true;
     if (outcome.shelvesRead && state_.ShelfList.empty()) {
         // Read into a list of its own, which is what merging it into no shelves gives.
         for (const ShelfRecord& shelf : outcome.shelves) AddShelfTab(shelf.name);

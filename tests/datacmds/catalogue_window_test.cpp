@@ -286,6 +286,23 @@ TEST_F(CatalogueWindowTest, AShelfKeepsTheBookAndTakesTheStoresDataLater) {
     EXPECT_NE(shelfFile.find(Utf16Le(u"list.title = 店の題名")), std::string::npos);
 }
 
+// Put on a shelf after books have landed (when no shelf held a book without data): the shelf's
+// copy still takes the store's data when they come.
+TEST_F(CatalogueWindowTest, ABookPutOnAShelfLaterTakesTheStoresDataThereToo) {
+    StoreShelves({ShelfRecord{u"棚", {}, 0}});
+    ServeBook(kKnown, u"店の題名", u"店の著者", 2);
+    ServeBook(kUnknown, u"店の題名", u"店の著者", 2);
+    OpenBeforeAnyStep();
+    timers_.Advance(kFirstUpdateDelayMs);  // the first step: a book lands, no shelf lacks data
+    ASSERT_EQ(AllRecord(kPersonal).getted, 1);
+    ASSERT_EQ(AllRecord(kKnown).getted, 0);
+    SelectRowOf(kKnown);
+    window_->MoveToShelf(1);
+    FetchEverything();
+    EXPECT_EQ(AllRecord(kKnown).title, u"店の題名");
+    EXPECT_EQ(ShelfRecordOf(1, kKnown).title, u"店の題名");
+}
+
 // A book the store no longer sells: its page is answered 404 and describes nothing.
 TEST_F(CatalogueWindowTest, ABookTheStoreDoesNotKnowShowsTheCataloguesData) {
     ServeBook(kUnknown, u"店の題名", u"店の著者", 2);
