@@ -214,7 +214,9 @@ void CtomeshelDlg::LandStep(std::vector<StepEvent>&& events, bool ended, std::op
             updateRanOut_ = true;
         }
     }
-    RefreshUpdateStatus();
+    // Counting 20,000 books for every thousand landed would slow the landing down; the status
+    // timer shows the count meanwhile.
+    if (ended) RefreshUpdateStatus();
     if (ended && checkLanding_) {
         checkLanding_ = false;
         dataCheckPending_ = false;  // every book shows what its file holds
