@@ -1,8 +1,12 @@
 // Times saving and reading back the shelf data file with many books on shelves.
 //
 //   shelf_file_bench [--books N] [--shelves N] [--runs N]
+//   shelf_file_bench --save FILE [--books N] [--shelves N]
+//   shelf_file_bench --read FILE [--runs N]
 //
-// --books 70000 makes a file of about 50 MB.
+// --books 70000 makes a file of about 50 MB. --save writes the shelves to FILE and stops;
+// --read times reading that file only, with nothing else held: run it under heaptrack to see
+// what reading alone costs.
 
 #include <sys/resource.h>
 
@@ -53,17 +57,52 @@ double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+void PrintPeakMemory() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak resident memory: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+}
+
+int TimeReading(const char* file, int runs) {
+    const std::u16string path = TextFromPath(file);
+    for (int run = 1; run <= runs; ++run) {
+        ShelfRecords loaded;
+        CountingSink sink;
+        const auto start = Clock::now();
+        if (!LoadShelfData(path, loaded, sink)) {
+            std::fprintf(stderr, "cannot read %s\n", file);
+            return 1;
+        }
+        std::printf("run %d: %d shelves: load %.1f ms\n", run, sink.tabs, MsSince(start));
+    }
+    PrintPeakMemory();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int books = 20000;
     int shelves = 1;
     int runs = 3;
+    const char* readOnly = nullptr;
+    const char* saveOnly = nullptr;
     for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--save") == 0) saveOnly = argv[i + 1];
+        if (std::strcmp(argv[i], "--read") == 0) readOnly = argv[i + 1];
         if (std::strcmp(argv[i], "--books") == 0) books = std::atoi(argv[i + 1]);
         if (std::strcmp(argv[i], "--shelves") == 0) shelves = std::atoi(argv[i + 1]);
         if (std::strcmp(argv[i], "--runs") == 0) runs = std::atoi(argv[i + 1]);
     }
+    if (readOnly) return TimeReading(readOnly, runs);
+    if (saveOnly) {
+        ScriptedPrompter prompter;
+        return SaveShelfData(TextFromPath(saveOnly), MakeShelves(books, std::max(1, shelves)),
+                             prompter)
+                   ? 0
+                   : 1;
+    }
+
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / "tomeshel-shelf-bench";
     std::filesystem::create_directories(folder);
@@ -95,9 +134,7 @@ int main(int argc, char** argv) {
                     mergeMs);
     }
     // Peak memory of the whole run: the shelves built to save, plus one loaded copy.
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak resident memory: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    PrintPeakMemory();
     std::filesystem::remove_all(folder);
     return 0;
 }

@@ -1,5 +1,9 @@
 #include "library/key_value_lines.h"
 
+#include <algorithm>
+#include <bit>
+#include <system_error>
+
 #include "library/text.h"
 #include "platform/shared_input_file.h"
 
@@ -14,18 +18,15 @@ std::u16string_view TrimmedBlanks(std::u16string_view text) {
     return text.substr(first, text.find_last_not_of(u" \t") - first + 1);
 }
 
-// The whole file as bytes; false when a read error broke the reading off.
-bool ReadAllBytes(std::istream& file, std::string& bytes) {
-    constexpr std::size_t kChunk = 1 << 20;
-    for (;;) {
-        const std::size_t at = bytes.size();
-        bytes.resize(at + kChunk);
-        // A read error (a folder opened as a file, a failing disk) sets badbit: read() catches
-        // what the file buffer throws.
-        file.read(bytes.data() + at, kChunk);
-        bytes.resize(at + static_cast<std::size_t>(file.gcount()));
-        if (!file) return !file.bad();
-    }
+// Where the reading starts: room for one unit more than the file seemed to hold, so that the
+// read which takes it all sees the end as well. Only a start: the file may grow or shrink
+// while it is read, and a pipe tells no size at all.
+std::size_t FirstRoomInUnits(const std::filesystem::path& path) {
+    constexpr std::size_t kLeast = 4096;
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+    if (error) return kLeast;
+    return std::max(static_cast<std::size_t>(bytes / 2 + 1), kLeast);
 }
 
 }  // namespace
@@ -34,19 +35,31 @@ bool ReadUnitsFile(const std::filesystem::path& path, std::u16string& units) {
     units.clear();
     SharedInputFile file(path);
     if (!file) return false;
-    std::string bytes;
-    const bool complete = ReadAllBytes(file, bytes);
-    // An odd last byte is no unit.
-    units.resize(bytes.size() / 2);
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (std::size_t i = 0; i < units.size(); ++i, in += 2) {
-        const auto unit = static_cast<char16_t>(in[0] | in[1] << 8);
-        if (unit == kEndOfFileUnit) {
-            units.resize(i);
+    // The bytes go straight into the units' own storage, two to a unit: a large file is held
+    // once, not once as bytes and again as units.
+    units.resize(FirstRoomInUnits(path));
+    std::size_t bytes = 0;
+    bool complete = true;
+    for (;;) {
+        const std::size_t room = units.size() * 2 - bytes;
+        // A read error (a folder opened as a file, a failing disk) sets badbit: read() catches
+        // what the file buffer throws.
+        file.read(reinterpret_cast<char*>(units.data()) + bytes,
+                  static_cast<std::streamsize>(room));
+        bytes += static_cast<std::size_t>(file.gcount());
+        if (!file) {
+            complete = !file.bad();
             break;
         }
-        units[i] = unit;
+        units.resize(units.size() * 2);  // the file grew while it was read
     }
+    units.resize(bytes / 2);  // an odd last byte is no unit
+    // The file keeps each unit low byte first.
+    if constexpr (std::endian::native == std::endian::big) {
+        for (char16_t& unit : units) unit = static_cast<char16_t>(unit << 8 | unit >> 8);
+    }
+    const std::size_t end = units.find(kEndOfFileUnit);
+    if (end != std::u16string::npos) units.resize(end);
     return complete;
 }
 
