@@ -39,13 +39,13 @@ std::u16string BookDataText(const BookRecord& record) {
     return text;
 }
 
-void AssignField(BookRecord& record, const std::u16string& key, const std::u16string& value) {
+void AssignField(BookRecord& record, std::u16string_view key, std::u16string_view value) {
     if (key == u"headline") {
         record.headline = value;
     } else if (key == u"title") {
         record.title = value;
     } else if (key == u"number") {
-        record.number = TextToInt(value);
+        record.number = TextToInt(std::u16string(value));
     } else if (key == u"author") {
         record.author = value;
     } else if (key == u"thumburl") {
@@ -59,8 +59,7 @@ void AssignField(BookRecord& record, const std::u16string& key, const std::u16st
 // Assigns the fields named by the lines of a book data file's text.
 void AssignDataText(BookRecord& record, const std::u16string& text) {
     KeyValueLines lines(text);
-    std::u16string key;
-    std::u16string value;
+    std::u16string_view key, value;
     while (lines.Next(key, value)) AssignField(record, key, value);
 }
 

@@ -67,7 +67,7 @@ KeyValueLines::KeyValueLines(std::u16string_view units) : rest_(units) {
     if (!rest_.empty() && rest_.front() == kByteOrderMark) rest_.remove_prefix(1);
 }
 
-bool KeyValueLines::Next(std::u16string& key, std::u16string& value) {
+bool KeyValueLines::Next(std::u16string_view& key, std::u16string_view& value) {
     while (!rest_.empty()) {
         const std::size_t lineFeed = rest_.find(u'\n');
         const std::size_t length =
@@ -82,8 +82,8 @@ bool KeyValueLines::Next(std::u16string& key, std::u16string& value) {
         }
         const std::size_t equals = line.find(u'=');
         if (equals == std::u16string_view::npos) continue;
-        key.assign(TrimmedBlanks(line.substr(0, equals)));
-        value.assign(TrimmedBlanks(line.substr(equals + 1)));
+        key = TrimmedBlanks(line.substr(0, equals));
+        value = TrimmedBlanks(line.substr(equals + 1));
         return true;
     }
     return false;

@@ -16,13 +16,14 @@ bool ReadUnitsFile(const std::filesystem::path& path, std::u16string& units);
 // Walks the lines of units. Next gives the key and value of the next line that holds "=",
 // split at the first "=" and trimmed of spaces and tabs (after one trailing LF, then one
 // trailing CR, came off the line, and any other CR became a space, as the writer would write
-// it). False at the end of the units.
+// it). False at the end of the units. Key and value are views, into the units or (for a line
+// with a CR inside) into the walker's own copy: use them before the next call to Next.
 // One byte-order mark at the start, which editors such as Notepad put there, is skipped: it
 // would make the first key one that nothing knows.
 class KeyValueLines {
 public:
     explicit KeyValueLines(std::u16string_view units);
-    bool Next(std::u16string& key, std::u16string& value);
+    bool Next(std::u16string_view& key, std::u16string_view& value);
 
 private:
     std::u16string_view rest_;

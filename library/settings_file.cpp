@@ -14,16 +14,16 @@ bool LoadSettings(const std::u16string& settingsPath, WindowPlacement& window) {
     std::u16string units;
     ReadUnitsFile(PathFromText(settingsPath), units);  // a missing file gives no lines
     KeyValueLines lines(units);
-    std::u16string key, value;
+    std::u16string_view key, value;
     while (lines.Next(key, value)) {
         if (key == u"x") {
-            rect.x = TextToInt(value);
+            rect.x = TextToInt(std::u16string(value));
         } else if (key == u"y") {
-            rect.y = TextToInt(value);
+            rect.y = TextToInt(std::u16string(value));
         } else if (key == u"width") {
-            rect.width = TextToInt(value);
+            rect.width = TextToInt(std::u16string(value));
         } else if (key == u"height") {
-            rect.height = TextToInt(value);
+            rect.height = TextToInt(std::u16string(value));
         } else if (key == u"content-path") {
             ContentFolder = value;
             namedContentFolder = true;

@@ -1,5 +1,6 @@
 #include "library/shelf_data_file.h"
 
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 
@@ -10,17 +11,34 @@
 
 namespace {
 
+using namespace std::string_view_literals;
+
+// A number field's value: short enough to be held without an allocation.
+std::int32_t NumberIn(std::u16string_view value) { return TextToInt(std::u16string(value)); }
+
+// The comment as held in memory: each "<br>" of the file becomes CR LF.
+void AssignComment(std::u16string& comment, std::u16string_view value) {
+    constexpr std::u16string_view kBreak = u"<br>";
+    comment.clear();
+    for (std::size_t at = value.find(kBreak); at != std::u16string_view::npos;
+         at = value.find(kBreak)) {
+        comment.append(value.substr(0, at)).append(u"\r\n");
+        value.remove_prefix(at + kBreak.size());
+    }
+    comment.append(value);
+}
+
 // Reading where the shelf list lives: the shelf and the book that field lines go to.
 class ShelfDataReader {
 public:
     ShelfDataReader(ShelfRecords& shelves, ShelfLoadSink& sink) : shelves_(shelves), sink_(sink) {}
 
-    void Apply(const std::u16string& key, const std::u16string& value) {
-        if (key == u"shelf.name") {
-            OpenShelf(value);
-        } else if (key == u"shelf.scrolly") {
-            if (shelf_) shelf_->scrolly = TextToInt(value);
-        } else if (key == u"list.ID") {
+    void Apply(std::u16string_view key, std::u16string_view value) {
+        if (key == u"shelf.name"sv) {
+            OpenShelf(std::u16string(value));
+        } else if (key == u"shelf.scrolly"sv) {
+            if (shelf_) shelf_->scrolly = NumberIn(value);
+        } else if (key == u"list.ID"sv) {
             if (shelf_) OpenBook(value);
         } else if (book_) {
             SetField(key, value);
@@ -37,7 +55,7 @@ private:
         // The current book stays: field lines that follow still go to it.
     }
 
-    void OpenBook(const std::u16string& id) {
+    void OpenBook(std::u16string_view id) {
         BookIndex& index = IndexOf(*shelf_);
         const auto found = index.find(id);
         if (found != index.end()) {
@@ -47,13 +65,14 @@ private:
         shelf_->books.push_back(BookRecord{});
         book_ = &shelf_->books.back();
         book_->ID = id;
-        book_->cover = sink_.CoverFor(id);
-        index.emplace(id, book_);
+        book_->cover = sink_.CoverFor(book_->ID);
+        index.emplace(book_->ID, book_);
     }
 
     // A shelf may hold thousands of books: walking its list for every "list.ID" line would
-    // make reading quadratic. The index gives what a walk from the front would find.
-    using BookIndex = std::unordered_map<std::u16string, BookRecord*>;
+    // make reading quadratic. The index gives what a walk from the front would find. Its keys
+    // are the books' own IDs, which stay in place and unchanged while the file is read.
+    using BookIndex = std::unordered_map<std::u16string_view, BookRecord*>;
     BookIndex& IndexOf(ShelfRecord& shelf) {
         auto [entry, added] = indexes_.try_emplace(&shelf);
         if (added) {
@@ -62,24 +81,23 @@ private:
         return entry->second;
     }
 
-    void SetField(const std::u16string& key, const std::u16string& value) {
-        if (key == u"list.headline") {
+    void SetField(std::u16string_view key, std::u16string_view value) {
+        if (key == u"list.headline"sv) {
             book_->headline = value;
-        } else if (key == u"list.title") {
+        } else if (key == u"list.title"sv) {
             book_->title = value;
-        } else if (key == u"list.number") {
-            book_->number = TextToInt(value);
-        } else if (key == u"list.author") {
+        } else if (key == u"list.number"sv) {
+            book_->number = NumberIn(value);
+        } else if (key == u"list.author"sv) {
             book_->author = value;
-        } else if (key == u"list.downloaddate") {
+        } else if (key == u"list.downloaddate"sv) {
             book_->downloaddate = value;
-        } else if (key == u"list.getted") {
-            book_->getted = TextToInt(value);
-        } else if (key == u"list.thumburl") {
+        } else if (key == u"list.getted"sv) {
+            book_->getted = NumberIn(value);
+        } else if (key == u"list.thumburl"sv) {
             book_->thumburl = value;
-        } else if (key == u"list.comment") {
-            book_->comment = value;
-            ReplaceAll(book_->comment, u"<br>", u"\r\n");
+        } else if (key == u"list.comment"sv) {
+            AssignComment(book_->comment, value);
         }
     }
 
@@ -144,7 +162,7 @@ bool LoadShelfData(const std::u16string& shelfDataPath, ShelfRecords& shelves,
     const bool complete = ReadUnitsFile(PathFromText(shelfDataPath), units);
     ShelfDataReader reader(shelves, sink);
     KeyValueLines lines(units);
-    std::u16string key, value;
+    std::u16string_view key, value;
     while (lines.Next(key, value)) reader.Apply(key, value);
     return complete;
 }

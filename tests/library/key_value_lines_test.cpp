@@ -76,7 +76,7 @@ TEST_F(ReadUnitsFileTest, NoFileOrAFolderReadsAsNothingAndFails) {
 std::vector<std::u16string> Pairs(std::u16string_view units) {
     std::vector<std::u16string> pairs;
     KeyValueLines lines(units);
-    std::u16string key, value;
+    std::u16string_view key, value;
     while (lines.Next(key, value))
         pairs.push_back(std::u16string(key) + u"=" + std::u16string(value));
     return pairs;
