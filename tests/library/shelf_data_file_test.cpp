@@ -282,10 +282,16 @@ TEST_F(ShelfDataFileTest, LoneCrInAStoredLineReadsAsItWillBeSaved) {
     // Another editor's lone CR: read as the space that the next save writes.
     const ShelfRecords shelves = Load(
         u"shelf.name = A\rB\r\nlist.ID = B000000001\r\nlist.title = t\r\r\n"
-        u"list.author = x\ry\r\n");
+        u"list.author = x\ry\r\n"
+        // Each such line is mended apart from the file's units: one must not take over
+        // another's ID.
+        u"list.ID = C\rD\r\nlist.ID = E\rF\r\nlist.ID = C\rD\r\nlist.title = C again\r\n");
     ASSERT_EQ(Names(shelves), std::vector<std::u16string>{u"A B"});
     EXPECT_EQ(shelves.front().books.front().title, u"t");
     EXPECT_EQ(shelves.front().books.front().author, u"x y");
+    ASSERT_EQ(Ids(shelves.front().books),
+              (std::vector<std::u16string>{u"B000000001", u"C D", u"E F"}));
+    EXPECT_EQ(std::next(shelves.front().books.begin())->title, u"C again");
 }
 
 TEST_F(ShelfDataFileTest, NonCharacterFFFFDoesNotCutOffTheRestOfTheFile) {
