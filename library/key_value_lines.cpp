@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <system_error>
 
 #include "library/text.h"
@@ -67,26 +68,95 @@ KeyValueLines::KeyValueLines(std::u16string_view units) : rest_(units) {
     if (!rest_.empty() && rest_.front() == kByteOrderMark) rest_.remove_prefix(1);
 }
 
+namespace {
+
+// The key and value of one line without its line end, as KeyValueLines gives them; false for a
+// line without "=". A line with a CR inside is mended into flattened first.
+bool SplitLine(std::u16string_view line, std::u16string& flattened, std::u16string_view& key,
+               std::u16string_view& value) {
+    if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
+    if (line.find(u'\r') != std::u16string_view::npos) {
+        flattened = OnOneLine(line);
+        line = flattened;
+    }
+    const std::size_t equals = line.find(u'=');
+    if (equals == std::u16string_view::npos) return false;
+    key = TrimmedBlanks(line.substr(0, equals));
+    value = TrimmedBlanks(line.substr(equals + 1));
+    return true;
+}
+
+}  // namespace
+
 bool KeyValueLines::Next(std::u16string_view& key, std::u16string_view& value) {
     while (!rest_.empty()) {
         const std::size_t lineFeed = rest_.find(u'\n');
-        const std::size_t length =
-            lineFeed == std::u16string_view::npos ? rest_.size() : lineFeed + 1;
-        std::u16string_view line = rest_.substr(0, length);
-        rest_.remove_prefix(length);
-        if (!line.empty() && line.back() == u'\n') line.remove_suffix(1);
-        if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
-        if (line.find(u'\r') != std::u16string_view::npos) {
-            flattened_ = OnOneLine(line);
-            line = flattened_;
-        }
-        const std::size_t equals = line.find(u'=');
-        if (equals == std::u16string_view::npos) continue;
-        key = TrimmedBlanks(line.substr(0, equals));
-        value = TrimmedBlanks(line.substr(equals + 1));
-        return true;
+        const std::u16string_view line = rest_.substr(0, lineFeed);
+        rest_.remove_prefix(lineFeed == std::u16string_view::npos ? rest_.size() : lineFeed + 1);
+        if (SplitLine(line, flattened_, key, value)) return true;
     }
     return false;
+}
+
+KeyValueFileLines::KeyValueFileLines(const std::filesystem::path& path, std::size_t pieceUnits)
+    : file_(path),
+      pieceUnits_(std::max<std::size_t>(pieceUnits, 1)),
+      complete_(static_cast<bool>(file_)) {
+    ended_ = !complete_;
+}
+
+bool KeyValueFileLines::Next(std::u16string_view& key, std::u16string_view& value) {
+    for (;;) {
+        const std::size_t lineFeed = units_.find(u'\n', start_);
+        if (lineFeed == std::u16string::npos && !ended_) {
+            ReadMore();
+            continue;
+        }
+        if (start_ == units_.size()) return false;
+        const std::size_t end = lineFeed == std::u16string::npos ? units_.size() : lineFeed;
+        const std::u16string_view line(units_.data() + start_, end - start_);
+        start_ = lineFeed == std::u16string::npos ? units_.size() : lineFeed + 1;
+        if (SplitLine(line, flattened_, key, value)) return true;
+    }
+}
+
+void KeyValueFileLines::ReadMore() {
+    units_.erase(0, start_);
+    start_ = 0;
+    const std::size_t kept = units_.size();
+    // A line longer than a piece reads on in ever larger pieces: it is looked through for its
+    // end a few times, not once for every piece of it.
+    const std::size_t more = std::max(pieceUnits_, kept);
+    units_.resize(kept + more);
+    // Bytes straight into the units' storage; all that was asked for comes unless the file
+    // ends, so an odd byte can only be the last one.
+    file_.read(reinterpret_cast<char*>(units_.data() + kept),
+               static_cast<std::streamsize>(more * 2));
+    const std::size_t bytes = static_cast<std::size_t>(file_.gcount());
+    units_.resize(kept + bytes / 2);
+    if (!file_) {
+        ended_ = true;
+        complete_ = !file_.bad();
+    }
+    if constexpr (std::endian::native == std::endian::big) {
+        for (std::size_t i = kept; i < units_.size(); ++i) {
+            units_[i] = static_cast<char16_t>(units_[i] << 8 | units_[i] >> 8);
+        }
+    }
+    const std::size_t endOfFile = units_.find(kEndOfFileUnit, kept);
+    if (endOfFile != std::u16string::npos) {
+        units_.resize(endOfFile);
+        if (!ended_) {
+            // What follows the end is never read, but a read error there still counts.
+            file_.ignore(std::numeric_limits<std::streamsize>::max());
+            complete_ = !file_.bad();
+            ended_ = true;
+        }
+    }
+    if (firstPiece_) {
+        firstPiece_ = false;
+        if (!units_.empty() && units_.front() == kByteOrderMark) start_ = 1;
+    }
 }
 
 void AppendKeyValueLine(std::u16string& text, std::u16string_view key, std::u16string_view value) {

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "platform/shared_input_file.h"
+
 // Lines of "key = value" in files of UTF-16LE units (low byte first, no byte-order mark,
 // CR LF line ends): the settings file and the shelf data file (and, once decoded, the book
-// data file). Each is read whole and written whole: one pass over the bytes each way.
+// data file). Each is written whole; the shelf data file, which can be large, is read a piece
+// at a time, the others whole.
 
 // The units of the file at path, read whole: up to an odd last byte or a unit U+FFFF, which
 // stands for the end of the file. False when the file could not be opened or a read error broke
@@ -27,6 +31,32 @@ public:
 
 private:
     std::u16string_view rest_;
+    std::u16string flattened_;
+};
+
+// The lines KeyValueLines gives for the units ReadUnitsFile reads, read from the file a piece
+// of pieceUnits units at a time (or a line, where a line is longer): a large file is never
+// held whole. Key and value are views into the piece held: use them before the next call to
+// Next.
+class KeyValueFileLines {
+public:
+    explicit KeyValueFileLines(const std::filesystem::path& path, std::size_t pieceUnits = 32768);
+    bool Next(std::u16string_view& key, std::u16string_view& value);
+    // Once Next gave false: false when the file could not be opened or a read error broke the
+    // reading off, so that not everything stored was seen.
+    bool Complete() const { return complete_; }
+
+private:
+    // Keeps the units from start_ on (a line begun) and reads more after them.
+    void ReadMore();
+
+    SharedInputFile file_;
+    std::u16string units_;  // the piece held: units_[start_, units_.size()) are unread lines
+    std::size_t start_ = 0;
+    std::size_t pieceUnits_;
+    bool ended_ = false;
+    bool complete_;
+    bool firstPiece_ = true;
     std::u16string flattened_;
 };
 

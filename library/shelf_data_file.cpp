@@ -157,14 +157,14 @@ std::u16string ShelfNameAsStored(const std::u16string& name) {
 
 bool LoadShelfData(const std::u16string& shelfDataPath, ShelfRecords& shelves,
                    ShelfLoadSink& sink) {
-    std::u16string units;
-    // A read that broke off has not seen every stored shelf; what it saw is merged all the same.
-    const bool complete = ReadUnitsFile(PathFromText(shelfDataPath), units);
+    // Read a piece at a time: the file of a large library is never held whole beside the
+    // shelves made from it.
+    KeyValueFileLines lines(PathFromText(shelfDataPath));
     ShelfDataReader reader(shelves, sink);
-    KeyValueLines lines(units);
     std::u16string_view key, value;
     while (lines.Next(key, value)) reader.Apply(key, value);
-    return complete;
+    // A read that broke off has not seen every stored shelf; what it saw is merged all the same.
+    return lines.Complete();
 }
 
 bool SaveShelfData(const std::u16string& shelfDataPath, const ShelfRecords& shelves,

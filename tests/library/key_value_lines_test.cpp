@@ -6,7 +6,7 @@
 
 namespace {
 
-class ReadUnitsFileTest : public TempFolderTest {
+class UnitsFileTest : public TempFolderTest {
 protected:
     // The units read back from a file holding bytes; complete tells whether all was seen.
     std::u16string ReadBack(const std::string& bytes, bool& complete) {
@@ -24,7 +24,17 @@ std::u16string Numbered(std::size_t count) {
     return units;
 }
 
-TEST_F(ReadUnitsFileTest, UnitsEndAtAnOddLastByteOrAtFFFF) {
+// Collects what KeyValueLines hands out, as key=value.
+std::vector<std::u16string> Pairs(std::u16string_view units) {
+    std::vector<std::u16string> pairs;
+    KeyValueLines lines(units);
+    std::u16string_view key, value;
+    while (lines.Next(key, value))
+        pairs.push_back(std::u16string(key) + u"=" + std::u16string(value));
+    return pairs;
+}
+
+TEST_F(UnitsFileTest, UnitsEndAtAnOddLastByteOrAtFFFF) {
     using namespace std::string_literals;
     const std::u16string large = Numbered(3'000'001);  // well over any chunk the reader takes
     const struct {
@@ -62,7 +72,7 @@ TEST_F(ReadUnitsFileTest, UnitsEndAtAnOddLastByteOrAtFFFF) {
     }
 }
 
-TEST_F(ReadUnitsFileTest, NoFileOrAFolderReadsAsNothingAndFails) {
+TEST_F(UnitsFileTest, NoFileOrAFolderReadsAsNothingAndFails) {
     std::u16string units = u"left over";
     EXPECT_FALSE(ReadUnitsFile(folder / "missing", units));
     EXPECT_EQ(units, u"");
@@ -70,16 +80,6 @@ TEST_F(ReadUnitsFileTest, NoFileOrAFolderReadsAsNothingAndFails) {
     units = u"left over";
     EXPECT_FALSE(ReadUnitsFile(folder / "folder", units));
     EXPECT_EQ(units, u"");
-}
-
-// Collects what KeyValueLines hands out, as key=value.
-std::vector<std::u16string> Pairs(std::u16string_view units) {
-    std::vector<std::u16string> pairs;
-    KeyValueLines lines(units);
-    std::u16string_view key, value;
-    while (lines.Next(key, value))
-        pairs.push_back(std::u16string(key) + u"=" + std::u16string(value));
-    return pairs;
 }
 
 TEST(KeyValueLinesTest, SplitsTrimsAndFlattensLines) {
@@ -96,6 +96,52 @@ TEST(KeyValueLinesTest, SplitsTrimsAndFlattensLines) {
         {u"a = 1\n\nb = 2\r", {u"a=1", u"b=2"}},
     };
     for (const auto& c : cases) EXPECT_EQ(Pairs(c.units), c.pairs);
+}
+
+// The file read a piece at a time gives what the file read whole gives, wherever the pieces
+// end: inside a CR LF, a line, a unit, or just before a U+FFFF or a byte-order mark.
+TEST_F(UnitsFileTest, FileReadInPiecesGivesTheLinesOfTheWholeFile) {
+    using namespace std::string_literals;
+    std::u16string manyLines;
+    for (int i = 0; i < 300; ++i) {
+        manyLines += u"key" + IntToText(i) + u" = " + std::u16string(i % 17, u'v') +
+                     (i % 5 == 0 ? u"\rx" : u"") + (i % 7 == 0 ? u"\n" : u"\r\n");
+    }
+    const std::string files[] = {
+        "",
+        Utf16Le(u"\uFEFFa = 1\r\n\uFEFFb = 2\r\nc = 3"),
+        Utf16Le(u"a = 1\r\nb = 2\r\n") + "x",
+        Utf16Le(u"a = 1\r\nb = 2\uFFFF\r\nc = 3\r\n"),
+        Utf16Le(u"a = 1\r\n\uFFFF"),
+        Utf16Le(manyLines),
+        Utf16Le(manyLines + u"\uFFFFlost = yes\r\n"),
+        Utf16Le(u"long = " + std::u16string(5000, u'L') + u"\r\nafter = 1\r\n"),
+    };
+    for (const std::string& bytes : files) {
+        bool complete = false;
+        const std::vector<std::u16string> whole = Pairs(ReadBack(bytes, complete));
+        ASSERT_TRUE(complete);
+        for (const std::size_t piece : {1, 2, 3, 7, 64, 4096}) {
+            KeyValueFileLines lines(folder / "units", piece);
+            std::vector<std::u16string> pairs;
+            std::u16string_view key, value;
+            while (lines.Next(key, value))
+                pairs.push_back(std::u16string(key) + u"=" + std::u16string(value));
+            EXPECT_EQ(pairs, whole)
+                << "pieces of " << piece << " units, " << bytes.size() << " bytes";
+            EXPECT_TRUE(lines.Complete());
+        }
+    }
+}
+
+TEST_F(UnitsFileTest, NoFileOrAFolderGivesNoLinesAndIsNotComplete) {
+    std::filesystem::create_directory(folder / "folder");
+    for (const char* name : {"missing", "folder"}) {
+        KeyValueFileLines lines(folder / name);
+        std::u16string_view key, value;
+        EXPECT_FALSE(lines.Next(key, value)) << name;
+        EXPECT_FALSE(lines.Complete()) << name;
+    }
 }
 
 }  // namespace
