@@ -159,26 +159,50 @@ void KeyValueFileLines::ReadMore() {
     }
 }
 
-void AppendKeyValueLine(std::u16string& text, std::u16string_view key, std::u16string_view value) {
-    text.append(key);
-    text.append(u" = ");
+namespace {
+
+void AppendUnits(std::u16string& text, std::u16string_view units) { text.append(units); }
+void AppendUnits(Utf16LeFileBytes& file, std::u16string_view units) { file.Append(units); }
+
+template <class Text>
+void AppendLine(Text& text, std::u16string_view key, std::u16string_view value) {
+    AppendUnits(text, key);
+    AppendUnits(text, u" = ");
     // Most values hold no line break: those are appended without a copy of their own.
     if (value.find_first_of(u"\r\n") == std::u16string_view::npos)
-        text.append(value);
+        AppendUnits(text, value);
     else
-        text.append(OnOneLine(value));
-    AppendLineEnd(text);
+        AppendUnits(text, OnOneLine(value));
+    AppendUnits(text, u"\r\n");
+}
+
+}  // namespace
+
+void AppendKeyValueLine(std::u16string& text, std::u16string_view key, std::u16string_view value) {
+    AppendLine(text, key, value);
 }
 
 void AppendLineEnd(std::u16string& text) { text.append(u"\r\n"); }
 
 std::string Utf16LeBytes(std::u16string_view text) {
-    std::string bytes(text.size() * 2, '\0');
-    char* out = bytes.data();
+    Utf16LeFileBytes file;
+    file.Append(text);
+    return file.TakeBytes();
+}
+
+void Utf16LeFileBytes::Append(std::u16string_view text) {
+    const std::size_t at = bytes_.size();
+    bytes_.resize(at + text.size() * 2);
+    char* out = bytes_.data() + at;
     for (char16_t unit : text) {
         if (unit == kEndOfFileUnit) unit = 0xFFFD;
         *out++ = static_cast<char>(unit & 0xFF);
         *out++ = static_cast<char>(unit >> 8);
     }
-    return bytes;
 }
+
+void Utf16LeFileBytes::AppendKeyValueLine(std::u16string_view key, std::u16string_view value) {
+    AppendLine(*this, key, value);
+}
+
+void Utf16LeFileBytes::AppendLineEnd() { Append(u"\r\n"); }

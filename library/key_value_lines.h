@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/shared_input_file.h"
 
@@ -70,3 +71,18 @@ void AppendLineEnd(std::u16string& text);
 // The file's bytes for text: each unit low byte first. A unit U+FFFF, which would read back as
 // the end of the file and cut off everything after it, is written as U+FFFD.
 std::string Utf16LeBytes(std::u16string_view text);
+
+// A file's bytes built line by line, as Utf16LeBytes would give them for the text the
+// functions above would build: a large file is not held as units first and as bytes again.
+class Utf16LeFileBytes {
+public:
+    void Reserve(std::size_t units) { bytes_.reserve(units * 2); }
+    void Append(std::u16string_view text);
+    void AppendKeyValueLine(std::u16string_view key, std::u16string_view value);
+    void AppendLineEnd();
+    const std::string& Bytes() const { return bytes_; }
+    std::string TakeBytes() { return std::move(bytes_); }
+
+private:
+    std::string bytes_;
+};

@@ -115,25 +115,42 @@ std::u16string EscapedComment(std::u16string comment) {
     return comment;
 }
 
-std::string ShelfDataBytes(const ShelfRecords& shelves) {
-    std::u16string text;
+// About as many units as the file will hold, so that its bytes are mostly made in place
+// rather than moved to ever larger room.
+std::size_t UnitsToReserve(const ShelfRecords& shelves) {
+    constexpr std::size_t kKeysOfShelf = 40, kKeysOfBook = 160, kNumbers = 12;
+    std::size_t units = 0;
     for (const ShelfRecord& shelf : shelves) {
-        AppendKeyValueLine(text, u"shelf.name", shelf.name);
-        AppendKeyValueLine(text, u"shelf.scrolly", IntToText(shelf.scrolly));
+        units += kKeysOfShelf + shelf.name.size();
         for (const BookRecord& book : shelf.books) {
-            AppendKeyValueLine(text, u"list.ID", book.ID);
-            AppendKeyValueLine(text, u"list.headline", book.headline);
-            AppendKeyValueLine(text, u"list.title", book.title);
-            AppendKeyValueLine(text, u"list.number", IntToText(book.number));
-            AppendKeyValueLine(text, u"list.author", book.author);
-            AppendKeyValueLine(text, u"list.downloaddate", book.downloaddate);
-            AppendKeyValueLine(text, u"list.getted", IntToText(book.getted));
-            AppendKeyValueLine(text, u"list.thumburl", book.thumburl);
-            AppendKeyValueLine(text, u"list.comment", EscapedComment(book.comment));
+            units += kKeysOfBook + kNumbers + book.ID.size() + book.headline.size() +
+                     book.title.size() + book.author.size() + book.downloaddate.size() +
+                     book.thumburl.size() + book.comment.size();
         }
-        AppendLineEnd(text);
     }
-    return Utf16LeBytes(text);
+    return units;
+}
+
+std::string ShelfDataBytes(const ShelfRecords& shelves) {
+    Utf16LeFileBytes file;
+    file.Reserve(UnitsToReserve(shelves));
+    for (const ShelfRecord& shelf : shelves) {
+        file.AppendKeyValueLine(u"shelf.name", shelf.name);
+        file.AppendKeyValueLine(u"shelf.scrolly", IntToText(shelf.scrolly));
+        for (const BookRecord& book : shelf.books) {
+            file.AppendKeyValueLine(u"list.ID", book.ID);
+            file.AppendKeyValueLine(u"list.headline", book.headline);
+            file.AppendKeyValueLine(u"list.title", book.title);
+            file.AppendKeyValueLine(u"list.number", IntToText(book.number));
+            file.AppendKeyValueLine(u"list.author", book.author);
+            file.AppendKeyValueLine(u"list.downloaddate", book.downloaddate);
+            file.AppendKeyValueLine(u"list.getted", IntToText(book.getted));
+            file.AppendKeyValueLine(u"list.thumburl", book.thumburl);
+            file.AppendKeyValueLine(u"list.comment", EscapedComment(book.comment));
+        }
+        file.AppendLineEnd();
+    }
+    return file.TakeBytes();
 }
 
 // Merging at shutdown: no tabs to add and no covers to show any more.
