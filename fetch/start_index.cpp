@@ -197,6 +197,22 @@ std::optional<IndexedListing> StartIndex::TakeListingOf(const std::u16string& co
     return listing;
 }
 
+std::optional<IndexedBook> StartIndex::Take(const std::u16string& id) {
+    auto node = books_.extract(id);
+    if (node.empty()) return std::nullopt;
+    return std::move(node.mapped());
+}
+
+void IndexedBook::MoveDataTo(BookRecord& record) && {
+    record.headline = std::move(headline);
+    record.title = std::move(title);
+    record.number = number;
+    record.author = std::move(author);
+    record.thumburl = std::move(thumburl);
+    record.comment = std::move(comment);
+    record.datastamp = stamp;
+}
+
 const IndexedBook* StartIndex::Find(const std::u16string& id) const {
     const auto found = books_.find(id);
     return found == books_.end() ? nullptr : &found->second;

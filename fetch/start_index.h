@@ -31,6 +31,7 @@ struct IndexedBook {
 
     // Sets the data file's fields of record (its ID, date, cover and run state stay).
     void AssignDataTo(BookRecord& record) const;
+    void MoveDataTo(BookRecord& record) &&;
 };
 
 // Which content folder the list's records were listed from, and the listing's stamp: an
@@ -52,6 +53,8 @@ struct IndexedListing {
 class StartIndex {
 public:
     const IndexedBook* Find(const std::u16string& id) const;
+    // The book of id, taken out of the index (Find finds it no more); nothing when not there.
+    std::optional<IndexedBook> Take(const std::u16string& id);
     const std::unordered_map<std::u16string, IndexedBook>& Books() const { return books_; }
     std::size_t Size() const { return books_.size(); }
     // The listing it was written with, when it was one of contentFolder (given once).

@@ -125,6 +125,13 @@ void BookListModel::ResetFromRecords(const BookRecords& records) {
     Replace(std::move(packed));
 }
 
+BookListModel::PreparedRows BookListModel::PrepareLandedRows(const BookRecords& records) {
+    PreparedRows prepared;
+    for (const BookRecord& record : records)
+        if (HasRow(record)) prepared.rows_.push_front(PackRecord(record));
+    return prepared;
+}
+
 void BookListModel::Replace(std::deque<PackedRow> rows) {
     beginResetModel();
     pending_.clear();

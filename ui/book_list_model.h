@@ -77,6 +77,19 @@ private:
     static PackedRow Pack(const Row& row);
     static PackedRow PackRecord(const BookRecord& record);
 
+public:
+    // Rows made ahead of their landing, on any thread.
+    class PreparedRows {
+        friend class BookListModel;
+        std::deque<PackedRow> rows_;
+    };
+    // The rows of the records that have one, newest first: as landing them one by one at the
+    // top leaves them (the first record's row at the bottom).
+    static PreparedRows PrepareLandedRows(const BookRecords& records);
+    // Replaces every row with rows.
+    void ReplaceWith(PreparedRows rows) { Replace(std::move(rows.rows_)); }
+
+private:
     // Position in rows_ of the row the view shows at row.
     std::size_t SourceIndex(int row) const;
     bool Matches(const PackedRow& row) const { return row.Part(kSearchText).contains(needle_); }

@@ -1,8 +1,11 @@
 #include "ui/folder_scan.h"
 
 #include <functional>
+#include <iterator>
+#include <string_view>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "fetch/book_data_file.h"
@@ -60,6 +63,42 @@ std::shared_ptr<const KnownFolderDates> DatesOf(const BookRecords& books,
     return known;
 }
 
+// The IDs of the books the index holds, each once.
+std::vector<std::u16string> IndexedIds(const BookRecords& books, const StartIndex& index) {
+    std::vector<std::u16string> ids;
+    for (const BookRecord& book : books)
+        if (index.Find(book.ID) != nullptr) ids.push_back(book.ID);
+    return ids;
+}
+
+// Gives the books the index holds its data, taken out of it, and their covers, as the first
+// step would load them: a book without a cover whose cover file is missing has its download
+// due. A second folder of a book gets the same data.
+void TakeIndexedData(BookRecords& books, StartIndex& index, const ScannedCovers& covers) {
+    std::unordered_map<std::u16string_view, const BookRecord*> given;
+    for (BookRecord& book : books) {
+        if (book.getted == 1) continue;
+        const auto earlier = given.find(book.ID);
+        if (earlier != given.end()) {
+            const BookRecord& first = *earlier->second;
+            for (auto field : {&BookRecord::headline, &BookRecord::title, &BookRecord::author,
+                               &BookRecord::thumburl, &BookRecord::comment})
+                book.*field = first.*field;
+            book.number = first.number;
+            book.datastamp = first.datastamp;
+        } else {
+            std::optional<IndexedBook> indexed = index.Take(book.ID);
+            if (!indexed) continue;
+            std::move(*indexed).MoveDataTo(book);
+            given.emplace(book.ID, &book);
+        }
+        book.cover = covers.CoverOf(book.ID);
+        if (book.cover == 0 && !book.thumburl.empty() && !CoverFileExists(book.ID))
+            book.coverdue = 1;
+        book.getted = 1;
+    }
+}
+
 }  // namespace
 
 ScannedCovers& ScannedCovers::operator=(ScannedCovers&& other) noexcept {
@@ -96,12 +135,22 @@ void ScannedCovers::HandOut(ShelfRecords& shelves) const {
     }
 }
 
-void ScannedCovers::AdoptInto(ShelfRecords& shelves) {
+ImageHandle ScannedCovers::CoverOf(const std::u16string& id) const {
+    const auto found = covers_.find(id);
+    return found == covers_.end() ? 0 : found->second;
+}
+
+bool ScannedCovers::AdoptInto(ShelfRecords& shelves, BookRecords& books) {
     // Thousands of covers at start-up: taken over whole, the books keep what they were given.
-    if (AdoptAllIntoEmptyCache(covers_)) return;
+    if (AdoptAllIntoEmptyCache(covers_)) return true;
     for (auto& [id, cover] : covers_) cover = AdoptCover(id, cover);
     HandOut(shelves);
+    for (BookRecord& book : books) {
+        const auto found = covers_.find(book.ID);
+        if (found != covers_.end() && book.getted == 1) book.cover = found->second;
+    }
     covers_.clear();  // the cache owns them now
+    return false;
 }
 
 void ScannedCovers::Release() {
@@ -144,10 +193,19 @@ ScanOutcome RunScan(const ScanRequest& request, const StepStop& stop) {
         // Shelves are taken only together with the books they may hold.
         outcome.shelvesRead = outcome.shelvesComplete = false;
         outcome.shelves.clear();
-        return outcome;
+        sink.ids.clear();
+        if (!outcome.listed || stop.StopAll()) return outcome;
     }
 
-    const std::vector<std::u16string>& ids = sink.ids;
+    // The covers of the shelves' books and of the books the index holds (of the size it
+    // gives, unread), opened together.
+    std::vector<std::u16string> ids = std::move(sink.ids);
+    if (outcome.index) {
+        outcome.indexedBooks = outcome.index->Size();
+        std::vector<std::u16string> indexed = IndexedIds(outcome.books, *outcome.index);
+        ids.insert(ids.end(), std::make_move_iterator(indexed.begin()),
+                   std::make_move_iterator(indexed.end()));
+    }
     const std::size_t half = ids.size() / 2;
     ScannedCovers firstHalf;
     const StartIndex* index = outcome.index ? &*outcome.index : nullptr;
@@ -159,5 +217,9 @@ ScanOutcome RunScan(const ScanRequest& request, const StepStop& stop) {
     outcome.covers.TakeFrom(firstHalf);
     if (stop.StopAll()) return outcome;
     outcome.covers.HandOut(outcome.shelves);
+    if (outcome.index) {
+        TakeIndexedData(outcome.books, *outcome.index, outcome.covers);
+        outcome.indexedRows = BookListModel::PrepareLandedRows(outcome.books);
+    }
     return outcome;
 }

@@ -8,6 +8,7 @@
 #include "fetch/cover_cache.h"
 #include "fetch/start_index.h"
 #include "library/book_record.h"
+#include "ui/book_list_model.h"
 
 class StepStop;
 
@@ -47,10 +48,12 @@ public:
     // Gives every book of the shelves its decoded cover, which is the cache's answer when
     // the cache had none before. Any thread.
     void HandOut(ShelfRecords& shelves) const;
+    // The cover decoded for id, or 0.
+    ImageHandle CoverOf(const std::u16string& id) const;
     // Makes each cover the cache's answer unless the cache has one (the first answer stays),
-    // and gives every book of the shelves, handed out before, the cache's answer. Window's
-    // thread.
-    void AdoptInto(ShelfRecords& shelves);
+    // and gives every book of the shelves and of books, handed out before, the cache's answer.
+    // True when every book kept the cover it was given. Window's thread.
+    bool AdoptInto(ShelfRecords& shelves, BookRecords& books);
 
 private:
     void Release();
@@ -70,9 +73,14 @@ struct ScanOutcome {
     ShelfRecords shelves;          // its shelves, as merged into an empty list
     ScannedCovers covers;          // the covers of their books
     std::optional<StartIndex> index;  // the start-up index, when asked for and it passed its checks
+    // When the index was read: how many books it held, and the rows of the books it gave their
+    // data to (with the covers they were given), as the first step would have landed them.
+    std::size_t indexedBooks = 0;
+    std::optional<BookListModel::PreparedRows> indexedRows;
 };
 
 // Does the scan's work: the start-up index's listing of the folder, when it has one, stands for
-// the folder's listing. Once stop says StopAll, it gives up as soon as it can; such an outcome
+// the folder's listing, and the books the index holds take their data and covers from it (it
+// keeps them no more). Once stop says StopAll, it gives up as soon as it can; such an outcome
 // is never landed.
 ScanOutcome RunScan(const ScanRequest& request, const StepStop& stop);

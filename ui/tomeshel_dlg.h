@@ -145,6 +145,7 @@ private:
     void OnScanOutcome(ScanOutcome&& outcome);
     void LandScan(ScanOutcome&& outcome);
     void MergeScannedShelves(ScanOutcome& outcome);
+    void ShowIndexedBooks(ScanOutcome& outcome, bool coversKept);
     void OnStepOutcome(std::vector<StepEvent>&& events, bool ended, std::optional<bool> more);
     void LandStep(std::vector<StepEvent>&& events, bool ended, std::optional<bool> more);
     // After a step (or the check) has landed: the check once the list came from the index,

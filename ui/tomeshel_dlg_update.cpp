@@ -90,14 +90,16 @@ void CtomeshelDlg::LandScan(ScanOutcome&& outcome) {
     WatchContentFolder();
     listingOrigin_ = ListingOrigin{outcome.contentFolder, outcome.stamp};
     SetUpdateMenu(true);
+    const bool coversKept = outcome.covers.AdoptInto(outcome.shelves, state_.BookList);
     MergeScannedShelves(outcome);
+    if (outcome.index) ShowIndexedBooks(outcome, coversKept);
     // What the catalogue read so far says of the books found; the catalogue itself is looked
     // at once the scan is in, or a moment later when the index gives the first screen (holds
     // most of the books: an index of a library hardly fetched shows little).
     AttachCatalogueNotesToLists();
     const bool indexShowsMost = outcome.index &&
-                                outcome.index->Size() * 2 >= state_.BookList.size() &&
-                                outcome.index->Size() > 0;
+                                outcome.indexedBooks * 2 >= state_.BookList.size() &&
+                                outcome.indexedBooks > 0;
     timers_->SetTimer(kCatalogueTimer,
                       indexShowsMost ? kIndexedCatalogueDelayMs : kCatalogueDelayMs);
     if (outcome.index) {
@@ -121,6 +123,23 @@ void CtomeshelDlg::LandScan(ScanOutcome&& outcome) {
     RefreshUpdateStatus();
 }
 
+void CtomeshelDlg::ShowIndexedBooks(ScanOutcome& outcome, bool coversKept) {
+    // The books the index held came with their data: the All tab shows them as the first
+    // step would have landed them.
+    if (SelectedTab() == 0) {
+        if (coversKept && outcome.indexedRows)
+            list_->Rows().ReplaceWith(std::move(*outcome.indexedRows));
+        else
+            list_->Rows().ReplaceWith(BookListModel::PrepareLandedRows(state_.BookList));
+    }
+    // Shelf copies put there before their book had data take what the index gave.
+    BeginLandingBooks();
+    if (AnyShelfCopyWithoutData())
+        for (const BookRecord& record : state_.BookList)
+            if (record.getted == 1) landedBooks_.emplace(record.ID, &record);
+    FinishLandingBooks();
+}
+
 void CtomeshelDlg::MergeScannedShelves(ScanOutcome& outcome) {
     // Read once per run: a later scan must not bring back from the file what the user has
     // changed since (every change is saved at once, so the shelves in memory are newer).
@@ -129,7 +148,6 @@ void CtomeshelDlg::MergeScannedShelves(ScanOutcome& outcome) {
     if (outcome.shelvesRead && state_.ShelfList.empty()) {
         // Read into a list of its own, which is what merging it into no shelves gives.
         for (const ShelfRecord& shelf : outcome.shelves) AddShelfTab(shelf.name);
-        outcome.covers.AdoptInto(outcome.shelves);
         state_.ShelfList.splice(state_.ShelfList.end(), outcome.shelves);
         if (outcome.shelvesComplete) state_.ShelfDataWasRead = true;
         return;

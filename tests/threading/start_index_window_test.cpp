@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "dialogs/direct_input_dlg.h"
 #include "fetch/book_data_file.h"
@@ -127,6 +128,13 @@ protected:
         EXPECT_EQ(ReadBytes(root_ / "tomeshel.dat"), storedShelves_);
     }
 
+    std::vector<std::u16string> RowIds() const {
+        std::vector<std::u16string> ids;
+        for (int row = 0; row < window_->List().Rows().rowCount(); ++row)
+            ids.push_back(window_->BookIdOfRow(row));
+        return ids;
+    }
+
     Titles ShownTitles() const {
         Titles titles;
         const BookListModel& rows = window_->List().Rows();
@@ -174,6 +182,7 @@ protected:
 TEST_F(StartIndexTest, AStartShowsTheIndexThenTheDataFileChangedSince) {
     Start();
     EXPECT_EQ(ShownTitles(), TitlesOneToFour());
+    const std::vector<std::u16string> landedOrder = RowIds();
     Close();
     ASSERT_TRUE(StoredIndex());
     EXPECT_EQ(StoredIndex()->Size(), 4u);
@@ -181,6 +190,7 @@ TEST_F(StartIndexTest, AStartShowsTheIndexThenTheDataFileChangedSince) {
     WriteTitle(3, u"書き換えた題");
     Start();
     EXPECT_EQ(ShownTitles(), TitlesOneToFour());  // from the index, before the check
+    EXPECT_EQ(RowIds(), landedOrder);             // in the order the update lands them
     FinishCheck();
     Titles changed = TitlesOneToFour();
     changed[IdOf(3)] = u"書き換えた題";
@@ -261,6 +271,25 @@ TEST_F(StartIndexTest, TheIndexedListIsShownFirstAndTheFolderAsItIsOnceListed) {
     for (const BookRecord& book : listing->books) listed.insert(book.ID);
     EXPECT_EQ(listed, (std::set<std::u16string>{IdOf(2), IdOf(3), IdOf(4), IdOf(5)}));
     lister_ = nullptr;
+}
+
+// A shelf copy stored before its book had data (the program ended before the shelf file took
+// them) takes the data the index gives the book, as it would take them from its data file.
+TEST_F(StartIndexTest, AShelfCopyWithoutDataTakesTheIndexedData) {
+    Start();
+    Close();
+    ShelfRecords shelves;
+    ASSERT_TRUE(LoadShelfData((root_ / "tomeshel.dat").u16string(), shelves, quietShelves_));
+    shelves.front().books.emplace_back().ID = IdOf(3);
+    ScriptedPrompter quiet;
+    ASSERT_TRUE(SaveShelfData((root_ / "tomeshel.dat").u16string(), shelves, quiet));
+
+    Start();
+    const BookRecords& shelf = window_->State().ShelfList.front().books;
+    ASSERT_EQ(shelf.size(), 2u);
+    EXPECT_EQ(FindBook(shelf, IdOf(3))->title, u"題 3");
+    EXPECT_EQ(FindBook(shelf, IdOf(3))->getted, 1);
+    EXPECT_EQ(FindBook(shelf, IdOf(2))->title, u"棚の題");
 }
 
 TEST_F(StartIndexTest, ABookAddedAndOneRemovedSinceTheIndexAreShownAsTheFolderHasThem) {
