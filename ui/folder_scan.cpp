@@ -1,7 +1,6 @@
 #include "ui/folder_scan.h"
 
 #include <functional>
-#include <iterator>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -135,6 +134,8 @@ void ScannedCovers::HandOut(ShelfRecords& shelves) const {
     }
 }
 
+bool ScannedCovers::Has(const std::u16string& id) const { return covers_.count(id) != 0; }
+
 ImageHandle ScannedCovers::CoverOf(const std::u16string& id) const {
     const auto found = covers_.find(id);
     return found == covers_.end() ? 0 : found->second;
@@ -188,6 +189,15 @@ ScanOutcome RunScan(const ScanRequest& request, const StepStop& stop) {
         }
         const StartIndex* index = outcome.index ? &*outcome.index : nullptr;
         if (outcome.listed) MarkStoredBooks(outcome.books, index, stop);
+        // The covers of the index's books, most of the library, while the shelves are read:
+        // of the size the index gives, unread.
+        if (index != nullptr && outcome.listed) {
+            outcome.indexedBooks = index->Size();
+            for (const std::u16string& id : IndexedIds(outcome.books, *index)) {
+                if (stop.StopAll()) break;
+                outcome.covers.Decode(id, index);
+            }
+        }
     });
     if (!outcome.listed || !outcome.shelvesRead || stop.StopAll()) {
         // Shelves are taken only together with the books they may hold.
@@ -197,15 +207,10 @@ ScanOutcome RunScan(const ScanRequest& request, const StepStop& stop) {
         if (!outcome.listed || stop.StopAll()) return outcome;
     }
 
-    // The covers of the shelves' books and of the books the index holds (of the size it
-    // gives, unread), opened together.
-    std::vector<std::u16string> ids = std::move(sink.ids);
-    if (outcome.index) {
-        outcome.indexedBooks = outcome.index->Size();
-        std::vector<std::u16string> indexed = IndexedIds(outcome.books, *outcome.index);
-        ids.insert(ids.end(), std::make_move_iterator(indexed.begin()),
-                   std::make_move_iterator(indexed.end()));
-    }
+    // The covers of the shelves' books not opened yet.
+    std::vector<std::u16string> ids;
+    for (std::u16string& id : sink.ids)
+        if (!outcome.covers.Has(id)) ids.push_back(std::move(id));
     const std::size_t half = ids.size() / 2;
     ScannedCovers firstHalf;
     const StartIndex* index = outcome.index ? &*outcome.index : nullptr;

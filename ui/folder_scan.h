@@ -48,6 +48,7 @@ public:
     // Gives every book of the shelves its decoded cover, which is the cache's answer when
     // the cache had none before. Any thread.
     void HandOut(ShelfRecords& shelves) const;
+    bool Has(const std::u16string& id) const;
     // The cover decoded for id, or 0.
     ImageHandle CoverOf(const std::u16string& id) const;
     // Makes each cover the cache's answer unless the cache has one (the first answer stays),
