@@ -68,23 +68,25 @@ void ThreadedContentLister::List(const std::u16string& folder, EarlierDates earl
     land_ = std::move(land);
     const unsigned long long generation = ++generation_;
     const std::shared_ptr<Shared> shared = shared_;
+    const std::function<void()> work = [shared, generation, folder, earlier] {
+        ContentListing listing = ListNow(folder, earlier.get());
+        // Posted while the lister cannot go: once gone, Qt drops what was posted to it.
+        const std::lock_guard lock(shared->mutex);
+        ThreadedContentLister* const lister = shared->lister;
+        if (lister == nullptr) return;
+        QMetaObject::invokeMethod(
+            lister,
+            [lister, generation, listing = std::move(listing)]() mutable {
+                if (generation == lister->generation_ && lister->land_)
+                    lister->land_(std::move(listing));
+            },
+            Qt::QueuedConnection);
+    };
     try {
-        StartWorker([shared, generation, folder, earlier = std::move(earlier)] {
-            ContentListing listing = ListNow(folder, earlier.get());
-            // Posted while the lister cannot go: once gone, Qt drops what was posted to it.
-            const std::lock_guard lock(shared->mutex);
-            ThreadedContentLister* const lister = shared->lister;
-            if (lister == nullptr) return;
-            QMetaObject::invokeMethod(
-                lister,
-                [lister, generation, listing = std::move(listing)]() mutable {
-                    if (generation == lister->generation_ && lister->land_)
-                        lister->land_(std::move(listing));
-                },
-                Qt::QueuedConnection);
-        });
+        StartWorker(work);
     } catch (const std::system_error&) {
-        // No thread to be had: the list stays as it is until the next change.
+        // No thread to be had: listed here, and landed as a listing made off the thread would.
+        work();
     }
 }
 
