@@ -69,12 +69,18 @@ TEST_F(ContentScanTest, DatesOfAnEarlierListingAreKeptOnlyWhileTheFolderIsUnchan
     EXPECT_EQ(DateOf(again, u"B000000001"), kept);
     EXPECT_EQ(DateOf(again, u"B000000002"), DateOf(first, u"B000000002"));
 
-    // A folder made, removed or renamed changes the content folder's time.
-    std::filesystem::last_write_time(
-        folder, std::filesystem::last_write_time(folder) + std::chrono::seconds(5));
+    // Dates found when the folder's time was another (a folder made, removed or renamed since
+    // changes it) are looked up again.
+    KnownFolderDates older = known;
+    older.stamp.folderChange -= 1;
     again.clear();
-    ASSERT_TRUE(ListBookFolders(TextFromPath(folder), again, {}, &againStamp, &known));
-    EXPECT_NE(againStamp, stamp);
+    ASSERT_TRUE(ListBookFolders(TextFromPath(folder), again, {}, &againStamp, &older));
+    EXPECT_EQ(DateOf(again, u"B000000001"), DateOf(first, u"B000000001"));
+    // And so are dates that were last change times, not birth times.
+    KnownFolderDates changing = known;
+    changing.stamp.birthDates = false;
+    again.clear();
+    ASSERT_TRUE(ListBookFolders(TextFromPath(folder), again, {}, &againStamp, &changing));
     EXPECT_EQ(DateOf(again, u"B000000001"), DateOf(first, u"B000000001"));
 }
 
