@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <type_traits>
 #include <unordered_map>
 
@@ -73,8 +74,9 @@ bool CoverKey(const std::basic_string<Char>& name, std::string& key) {
 
 // The names of the cover files in the folder by the lower-case MD5 they hold, from one listing.
 // Where two names differ only in case, the lower-case one is taken.
-std::unordered_map<std::string, fs::path::string_type> CoverNamesIn(const fs::path& covers) {
-    std::unordered_map<std::string, fs::path::string_type> names;
+using CoverNames = std::unordered_map<std::string, fs::path::string_type>;
+CoverNames CoverNamesIn(const fs::path& covers) {
+    CoverNames names;
     std::error_code error;
     fs::directory_iterator entries(covers, error);
     std::string key;
@@ -90,12 +92,9 @@ std::unordered_map<std::string, fs::path::string_type> CoverNamesIn(const fs::pa
     return names;
 }
 
-}  // namespace
-
-void FindCatalogueCovers(const fs::path& cacheFolder, std::vector<CatalogueBook>& books) {
-    if (books.empty()) return;
-    const fs::path covers = cacheFolder / kCoversFolder;
-    const std::unordered_map<std::string, fs::path::string_type> names = CoverNamesIn(covers);
+// Gives each book the cover file of names that its ASIN's MD5 names.
+void MatchCovers(const fs::path& covers, const CoverNames& names,
+                 std::vector<CatalogueBook>& books) {
     if (names.empty()) return;
     std::string asin;
     for (CatalogueBook& book : books) {
@@ -104,6 +103,22 @@ void FindCatalogueCovers(const fs::path& cacheFolder, std::vector<CatalogueBook>
         const auto name = names.find(Md5Hex(asin));
         if (name != names.end()) book.coverFile = covers / name->second;
     }
+}
+
+// Joins the thread, if one was started, however the scope is left.
+struct JoinOnExit {
+    std::thread& thread;
+    ~JoinOnExit() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+}  // namespace
+
+void FindCatalogueCovers(const fs::path& cacheFolder, std::vector<CatalogueBook>& books) {
+    if (books.empty()) return;
+    const fs::path covers = cacheFolder / kCoversFolder;
+    MatchCovers(covers, CoverNamesIn(covers), books);
 }
 
 CatalogueStamp KindleCatalogueStamp(const fs::path& cacheFolder) {
@@ -129,7 +144,29 @@ KindleCache ReadKindleCache(const fs::path& cacheFolder) {
     const std::optional<std::string> bytes =
         ReadAtMost(file, static_cast<std::size_t>(cache.stamp.size), kMaxCatalogueBytes);
     if (!bytes) return cache;
-    cache.catalogue = ReadKindleCatalogue(*bytes);
-    FindCatalogueCovers(cacheFolder, cache.catalogue.books);
+    // The covers folder is listed while the catalogue is parsed: on two cores, side by side.
+    const fs::path covers = cacheFolder / kCoversFolder;
+    CoverNames names;
+    bool listed = false;
+    std::thread lister;
+    {
+        const JoinOnExit join{lister};
+        try {
+            lister = std::thread([&] {
+                try {
+                    names = CoverNamesIn(covers);
+                    listed = true;
+                } catch (const std::bad_alloc&) {
+                    // Listed again below, where a failure is the reading's own.
+                }
+            });
+        } catch (const std::system_error&) {
+            // One after the other.
+        }
+        cache.catalogue = ReadKindleCatalogue(*bytes);
+    }
+    if (cache.catalogue.books.empty()) return cache;
+    if (!listed) names = CoverNamesIn(covers);
+    MatchCovers(covers, names, cache.catalogue.books);
     return cache;
 }

@@ -13,7 +13,9 @@
 // The file, all numbers little-endian, every text as a 32-bit count of UTF-16 units followed
 // by the units:
 //   magic "tomeshel start index\n", version (32 bits), the program folder (text),
-//   from version 2: whether a listing follows (32 bits, 0 or 1), and if so the content folder
+//   from version 2: the count of the listing's records and the count of books (32 bits each,
+//   a summary the start can look at first), whether a listing follows (32 bits, 0 or 1), and if
+//   so the content folder
 //   (text), its change time (64 bits), whether its dates are birth times (32 bits, 0 or 1), the
 //   count of records (32 bits) and per record its ID and downloaddate (texts);
 //   the count of books (32 bits), then per book: ID, headline, title (texts), number (32),
@@ -242,6 +244,9 @@ std::string StartIndexBytes(const BookRecords& books, const std::u16string& prog
     file.Bytes(kMagic);
     file.U32(kVersion);
     file.Text(programFolder);
+    file.U32(origin != nullptr ? static_cast<std::uint32_t>(books.size()) : 0);
+    const std::size_t summaryCountAt = file.Size();
+    file.U32(0);  // the count of books, once known
     if (origin != nullptr)
         WriteListing(file, books, *origin);
     else
@@ -273,6 +278,7 @@ std::string StartIndexBytes(const BookRecords& books, const std::u16string& prog
         file.I32(sized ? cover.height : 0);
     }
     file.U32At(countAt, count);
+    file.U32At(summaryCountAt, count);
     std::string bytes = file.Take();
     Writer checksum;
     checksum.I64(static_cast<std::int64_t>(StartIndexChecksum(bytes)));
@@ -294,8 +300,16 @@ std::optional<StartIndex> ParseStartIndex(std::string_view bytes,
     // A copy of the program folder's files elsewhere: its data files are other files.
     if (in.Text() != programFolder || !in.Ok()) return std::nullopt;
     StartIndex index;
-    if (version >= 2 && !ReadListing(in, index.listing_)) return std::nullopt;
+    std::uint32_t listed = 0;
+    std::uint32_t summaryCount = 0;
+    if (version >= 2) {
+        listed = in.U32();
+        summaryCount = in.U32();
+        if (!ReadListing(in, index.listing_)) return std::nullopt;
+        if (listed != (index.listing_ ? index.listing_->books.size() : 0)) return std::nullopt;
+    }
     const std::uint32_t count = in.U32();
+    if (version >= 2 && count != summaryCount) return std::nullopt;
     index.checksum_ = checksum;
     // Each book takes more than 50 bytes: a count beyond that is found out before any is made.
     index.books_.reserve(std::min<std::size_t>(count, in.Left() / 50));
@@ -320,6 +334,24 @@ std::optional<StartIndex> ParseStartIndex(std::string_view bytes,
     }
     if (!in.Ok() || !in.AtEnd()) return std::nullopt;
     return index;
+}
+
+std::optional<StartIndexSummary> PeekStartIndex(const std::filesystem::path& path,
+                                                const std::u16string& programFolder) {
+    const std::size_t head = kMagic.size() + 4 + 4 + programFolder.size() * 2 + 8;
+    std::string bytes(head, '\0');
+    SharedInputFile in(path);
+    if (!in) return std::nullopt;
+    in.read(bytes.data(), static_cast<std::streamsize>(head));
+    if (static_cast<std::size_t>(in.gcount()) != head) return std::nullopt;
+    Reader read(bytes);
+    if (!read.Expect(kMagic) || read.U32() != kVersion || read.Text() != programFolder)
+        return std::nullopt;
+    StartIndexSummary summary;
+    summary.listedBooks = read.U32();
+    summary.booksWithData = read.U32();
+    if (!read.Ok()) return std::nullopt;
+    return summary;
 }
 
 std::optional<StartIndex> ReadStartIndex(const std::filesystem::path& path,

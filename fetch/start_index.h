@@ -86,6 +86,15 @@ std::uint64_t StartIndexChecksumOf(std::string_view indexBytes);
 std::optional<StartIndex> ParseStartIndex(std::string_view bytes,
                                           const std::u16string& programFolder);
 
+// What the head of an index says of the list it was written for: read without the rest of the
+// file and unchecked, a hint for no more than the order of the start's work.
+struct StartIndexSummary {
+    std::uint32_t listedBooks = 0;    // the listing's records (0: no listing)
+    std::uint32_t booksWithData = 0;  // the books it holds the data of
+};
+std::optional<StartIndexSummary> PeekStartIndex(const std::filesystem::path& path,
+                                                const std::u16string& programFolder);
+
 // The index file at path, read and checked; nothing when it is missing or fails a check.
 std::optional<StartIndex> ReadStartIndex(const std::filesystem::path& path,
                                          const std::u16string& programFolder);

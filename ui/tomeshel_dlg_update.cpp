@@ -15,6 +15,12 @@
 
 namespace {
 const char16_t kUpdatingSuffix[] = u" - データのアップデート中...";
+
+// Whether an index of this summary would show most of the books at the start.
+bool IndexMayShowMost(const std::optional<StartIndexSummary>& summary) {
+    return summary && summary->booksWithData > 0 &&
+           std::size_t{summary->booksWithData} * 2 >= summary->listedBooks;
+}
 }  // namespace
 
 void CtomeshelDlg::ScanContentFolder() {
@@ -49,6 +55,11 @@ void CtomeshelDlg::ScanContentFolder() {
     request.readIndex = !startIndexAsked_;
     request.startIndexPath = state_.Paths.StartIndexPath;
     request.programFolder = ProgramFolder();
+    // The reading app's catalogue gives the first screen of a library hardly fetched: it is read
+    // beside the scan then, not after it (see LandScan).
+    if (request.readIndex && !IndexMayShowMost(PeekStartIndex(PathFromText(request.startIndexPath),
+                                                              request.programFolder)))
+        timers_->SetTimer(kCatalogueTimer, kCatalogueDelayMs);
     startIndexAsked_ = true;
     startIndex_.reset();
     checkDue_ = false;

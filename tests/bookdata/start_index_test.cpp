@@ -1,13 +1,16 @@
 // The start-up index file: what it keeps of the list, and that nothing but an index of this
 // program folder, whole and as written, is ever taken from it.
+#include "fetch/start_index.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
-
-#include "fetch/start_index.h"
 
 namespace {
 
@@ -121,10 +124,35 @@ TEST(StartIndex, KeepsTheListingOfTheContentFolderItWasWrittenWith) {
     const std::size_t versionAt = std::string("tomeshel start index\n").size();
     firstVersion[versionAt] = 1;
     const std::size_t listingAt = versionAt + 4 + 4 + kFolder.size() * 2;
-    firstVersion.erase(listingAt, 4);  // no word for a listing
+    firstVersion.erase(listingAt, 12);  // no summary, no word for a listing
     index = ParseStartIndex(Resealed(firstVersion), kFolder);
     ASSERT_TRUE(index);
     EXPECT_EQ(index->Size(), 2u);
+}
+
+// The head of the file tells how many books the list had and how many the index gives data
+// of, without the rest being read; of another program folder or version it tells nothing.
+TEST(StartIndex, ItsHeadTellsHowMuchOfTheListItShows) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("tomeshel-peek-" + std::to_string(std::random_device{}()));
+    BookRecords books = Library();
+    books.emplace_back().ID = u"B000000003";  // without data
+    const ListingOrigin origin{u"/content", {5, true}};
+    const auto peek = [&](const std::string& bytes, const std::u16string& folder) {
+        std::ofstream(file, std::ios::binary) << bytes;
+        return PeekStartIndex(file, folder);
+    };
+    std::optional<StartIndexSummary> summary =
+        peek(StartIndexBytes(books, kFolder, &origin), kFolder);
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->listedBooks, 3u);
+    EXPECT_EQ(summary->booksWithData, 2u);
+    summary = peek(StartIndexBytes(books, kFolder), kFolder);
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->listedBooks, 0u);
+    EXPECT_FALSE(peek(StartIndexBytes(books, kFolder), u"/media/copy/tomeshel/"));
+    EXPECT_FALSE(peek(StartIndexBytes(books, kFolder).substr(0, 40), kFolder));
+    std::filesystem::remove(file);
 }
 
 TEST(StartIndex, AnIndexCutShortAnywhereOrChangedInOneByteIsNotTaken) {
