@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "fetch/book_data_file.h"
+#include "library/binary_fields.h"
 #include "platform/atomic_file.h"
 #include "platform/image_library.h"
 #include "platform/shared_input_file.h"
@@ -31,87 +32,6 @@ constexpr std::uint32_t kFirstVersion = 1;  // without the listing, still read
 constexpr std::size_t kChecksumSize = 8;
 // Covers larger than this on a side are not what the store delivers: a forged entry.
 constexpr std::int32_t kLargestCoverSide = 1 << 16;
-
-class Writer {
-public:
-    void Reserve(std::size_t bytes) { out_.reserve(bytes); }
-    std::size_t Size() const { return out_.size(); }
-    void Bytes(std::string_view bytes) { out_.append(bytes); }
-    // Writes value over the 32 bits at offset, written before.
-    void U32At(std::size_t offset, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) out_[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    }
-    void U32(std::uint32_t value) { Little(value, 4); }
-    void I32(std::int32_t value) { Little(static_cast<std::uint32_t>(value), 4); }
-    void I64(std::int64_t value) { Little(static_cast<std::uint64_t>(value), 8); }
-    void Text(const std::u16string& text) {
-        U32(static_cast<std::uint32_t>(text.size()));
-        if constexpr (std::endian::native == std::endian::little) {
-            out_.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
-        } else {
-            for (char16_t unit : text) Little(unit, 2);
-        }
-    }
-    std::string Take() { return std::move(out_); }
-
-private:
-    void Little(std::uint64_t value, int bytes) {
-        char little[8];
-        for (int i = 0; i < bytes; ++i) little[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-        out_.append(little, static_cast<std::size_t>(bytes));
-    }
-    std::string out_;
-};
-
-// Reads the same back; every read past the end fails, and a failed reader stays failed.
-class Reader {
-public:
-    explicit Reader(std::string_view bytes) : rest_(bytes) {}
-    bool Ok() const { return ok_; }
-    bool AtEnd() const { return rest_.empty(); }
-    std::size_t Left() const { return rest_.size(); }
-    bool Expect(std::string_view bytes) {
-        if (!Take(bytes.size()) || std::memcmp(last_, bytes.data(), bytes.size()) != 0) ok_ = false;
-        return ok_;
-    }
-    std::uint32_t U32() { return static_cast<std::uint32_t>(Little(4)); }
-    std::int32_t I32() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(Little(4))); }
-    std::int64_t I64() { return static_cast<std::int64_t>(Little(8)); }
-    std::u16string Text() {
-        const std::uint32_t units = U32();
-        if (!Take(std::size_t{units} * 2)) return {};
-        std::u16string text(units, u'\0');
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(text.data(), last_, std::size_t{units} * 2);  // thousands of texts
-        } else {
-            for (std::size_t i = 0; i < units; ++i)
-                text[i] = static_cast<char16_t>(static_cast<unsigned char>(last_[2 * i]) |
-                                                static_cast<unsigned char>(last_[2 * i + 1]) << 8);
-        }
-        return text;
-    }
-
-private:
-    bool Take(std::size_t size) {
-        if (!ok_ || size > rest_.size()) {
-            ok_ = false;
-            return false;
-        }
-        last_ = rest_.data();
-        rest_.remove_prefix(size);
-        return true;
-    }
-    std::uint64_t Little(int bytes) {
-        if (!Take(static_cast<std::size_t>(bytes))) return 0;
-        std::uint64_t value = 0;
-        for (int i = 0; i < bytes; ++i)
-            value |= static_cast<std::uint64_t>(static_cast<unsigned char>(last_[i])) << (8 * i);
-        return value;
-    }
-    std::string_view rest_;
-    const char* last_ = nullptr;
-    bool ok_ = true;
-};
 
 bool PlausibleCover(std::int32_t width, std::int32_t height) {
     if (width == 0 && height == 0) return true;
@@ -142,7 +62,7 @@ bool PlausibleDate(const std::u16string& date) {
     return true;
 }
 
-void WriteListing(Writer& out, const BookRecords& books, const ListingOrigin& origin) {
+void WriteListing(BinaryWriter& out, const BookRecords& books, const ListingOrigin& origin) {
     out.U32(1);
     out.Text(origin.contentFolder);
     out.I64(origin.stamp.folderChange);
@@ -156,7 +76,7 @@ void WriteListing(Writer& out, const BookRecords& books, const ListingOrigin& or
 
 // The listing section of an index of version 2 or later; false when it holds what no writer
 // writes.
-bool ReadListing(Reader& in, std::optional<IndexedListing>& listing) {
+bool ReadListing(BinaryReader& in, std::optional<IndexedListing>& listing) {
     const std::uint32_t present = in.U32();
     if (present == 0) return in.Ok();
     if (present != 1) return false;
@@ -231,7 +151,7 @@ std::uint64_t StartIndexChecksum(std::string_view bytes) {
 
 std::uint64_t StartIndexChecksumOf(std::string_view indexBytes) {
     if (indexBytes.size() < kChecksumSize) return 0;
-    Reader end(indexBytes.substr(indexBytes.size() - kChecksumSize));
+    BinaryReader end(indexBytes.substr(indexBytes.size() - kChecksumSize));
     return static_cast<std::uint64_t>(end.I64());
 }
 
@@ -239,7 +159,7 @@ std::string StartIndexBytes(const BookRecords& books, const std::u16string& prog
                             const ListingOrigin* origin) {
     // Made in one piece: 20,000 books come to several megabytes.
     constexpr std::size_t kBytesPerBook = 400;
-    Writer file;
+    BinaryWriter file;
     file.Reserve(books.size() * kBytesPerBook);
     file.Bytes(kMagic);
     file.U32(kVersion);
@@ -280,7 +200,7 @@ std::string StartIndexBytes(const BookRecords& books, const std::u16string& prog
     file.U32At(countAt, count);
     file.U32At(summaryCountAt, count);
     std::string bytes = file.Take();
-    Writer checksum;
+    BinaryWriter checksum;
     checksum.I64(static_cast<std::int64_t>(StartIndexChecksum(bytes)));
     bytes += checksum.Take();
     return bytes;
@@ -293,7 +213,7 @@ std::optional<StartIndex> ParseStartIndex(std::string_view bytes,
     const std::uint64_t checksum = StartIndexChecksumOf(bytes);
     if (checksum != StartIndexChecksum(content)) return std::nullopt;  // torn or altered
 
-    Reader in(content);
+    BinaryReader in(content);
     if (!in.Expect(kMagic)) return std::nullopt;
     const std::uint32_t version = in.U32();
     if (version != kVersion && version != kFirstVersion) return std::nullopt;
@@ -344,7 +264,7 @@ std::optional<StartIndexSummary> PeekStartIndex(const std::filesystem::path& pat
     if (!in) return std::nullopt;
     in.read(bytes.data(), static_cast<std::streamsize>(head));
     if (static_cast<std::size_t>(in.gcount()) != head) return std::nullopt;
-    Reader read(bytes);
+    BinaryReader read(bytes);
     if (!read.Expect(kMagic) || read.U32() != kVersion || read.Text() != programFolder)
         return std::nullopt;
     StartIndexSummary summary;

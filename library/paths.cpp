@@ -44,8 +44,9 @@ std::u16string ThumbFolder() { return ProgramFolder() + u"thumb/"; }
 
 ProgramPaths ComputePaths() {
     const std::u16string folder = ProgramFolder();
-    return ProgramPaths{folder + u"tomeshel.ini", folder + u"tomeshel.dat", folder,
-                        ImageBaseFolder(), folder + u"tomeshel.idx"};
+    return ProgramPaths{
+        folder + u"tomeshel.ini", folder + u"tomeshel.dat", folder,
+        ImageBaseFolder(),        folder + u"tomeshel.idx", folder + u"tomeshel.cat"};
 }
 
 void SetDefaultContentFolder() { ContentFolder = TextFromPath(DefaultKindleContentFolder()); }

@@ -28,6 +28,7 @@ struct ProgramPaths {
     std::u16string DataBaseFolder;   // ProgramFolder, base of data/ and thumb/
     std::u16string ImageBaseFolder;  // ImageBaseFolder(), base of image/
     std::u16string StartIndexPath;   // ProgramFolder + "tomeshel.idx", the start-up index
+    std::u16string KeptNotesPath;    // ProgramFolder + "tomeshel.cat", the catalogue's notes kept
 };
 ProgramPaths ComputePaths();
 

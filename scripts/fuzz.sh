@@ -13,7 +13,7 @@ shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(page_parser_fuzz book_data_file_fuzz shelf_data_file_fuzz settings_file_fuzz
-           response_split_fuzz cover_loader_fuzz catalogue_fuzz)
+           response_split_fuzz cover_loader_fuzz catalogue_fuzz start_index_fuzz kept_notes_fuzz)
 fi
 source "$root/scripts/sanitizer-env.sh"
 export QT_QPA_PLATFORM=offscreen

@@ -6,7 +6,9 @@
 #include <string>
 #include <system_error>
 
+#include "fetch/kept_catalogue_notes.h"
 #include "fetch/kindle_cache.h"
+#include "platform/atomic_file.h"
 #include "platform/file_stamp.h"
 #include "ui/worker_threads.h"
 
@@ -20,13 +22,31 @@ std::int64_t CoversFolderTime(const std::filesystem::path& cacheFolder) {
 
 }  // namespace
 
-std::optional<CatalogueNotes> ReadCatalogueNotes(const std::filesystem::path& cacheFolder,
-                                                 CatalogueStamp* stamp) {
-    if (cacheFolder.empty()) return std::nullopt;
+CatalogueReading ReadCatalogueNotes(const std::filesystem::path& cacheFolder,
+                                    const std::filesystem::path& kept) {
+    CatalogueReading reading;
+    if (cacheFolder.empty()) return reading;
+    // Taken before the reading: a catalogue or cover written meanwhile is read again next time.
+    const CatalogueVersion version{KindleCatalogueStamp(cacheFolder),
+                                   CoversFolderTime(cacheFolder)};
+    if (!kept.empty() && version.catalogue.Known()) {
+        reading.notes = ReadKeptNotes(kept, cacheFolder, version);
+        if (reading.notes) {
+            reading.stamp = version.catalogue;
+            return reading;
+        }
+    }
     const KindleCache cache = ReadKindleCache(cacheFolder);
-    if (stamp != nullptr) *stamp = cache.stamp;
-    if (cache.catalogue.outcome != KindleCatalogue::Outcome::Whole) return std::nullopt;
-    return NotesOfCatalogue(cache.catalogue);
+    reading.stamp = cache.stamp;
+    if (cache.catalogue.outcome != KindleCatalogue::Outcome::Whole) return reading;
+    reading.notes = NotesOfCatalogue(cache.catalogue);
+    if (!kept.empty() && cache.stamp == version.catalogue)
+        reading.keep = KeptNotesBytes(*reading.notes, cacheFolder, version);
+    return reading;
+}
+
+void KeepCatalogueNotes(const std::filesystem::path& kept, const std::string& bytes) {
+    if (!kept.empty() && !bytes.empty()) WriteFileAtomically(kept, bytes);
 }
 
 struct ThreadedCatalogueWatch::Shared {
@@ -34,6 +54,7 @@ struct ThreadedCatalogueWatch::Shared {
     std::condition_variable wake;
     bool stop = false;
     std::filesystem::path folder;
+    std::filesystem::path kept;
     unsigned long long generation = 0;
     ThreadedCatalogueWatch* watch = nullptr;  // nullptr once the watch is gone
 };
@@ -52,13 +73,15 @@ ThreadedCatalogueWatch::~ThreadedCatalogueWatch() {
     shared_->wake.notify_all();
 }
 
-void ThreadedCatalogueWatch::Watch(const std::filesystem::path& cacheFolder, Landing land) {
+void ThreadedCatalogueWatch::Watch(const std::filesystem::path& cacheFolder,
+                                   const std::filesystem::path& kept, Landing land) {
     land_ = std::move(land);
     bool start = false;
     {
         std::lock_guard lock(shared_->mutex);
         start = shared_->generation == 0;
         shared_->folder = cacheFolder;
+        shared_->kept = kept;
         generation_ = ++shared_->generation;
     }
     shared_->wake.notify_all();
@@ -71,23 +94,25 @@ void ThreadedCatalogueWatch::Watch(const std::filesystem::path& cacheFolder, Lan
         std::unique_lock lock(shared->mutex);
         while (!shared->stop) {
             const std::filesystem::path folder = shared->folder;
+            const std::filesystem::path kept = shared->kept;
             const unsigned long long generation = shared->generation;
             lock.unlock();
             const CatalogueStamp version =
                 folder.empty() ? CatalogueStamp() : KindleCatalogueStamp(folder);
             const std::int64_t covers = folder.empty() ? -1 : CoversFolderTime(folder);
-            std::optional<CatalogueNotes> notes;
+            CatalogueReading reading;
             // The stamp taken before the reading: a file written meanwhile is read again.
-            CatalogueStamp read = version;
+            reading.stamp = version;
             if (generation != seen) {
                 // A folder newly watched lands what it holds, no catalogue included.
-                notes = ReadCatalogueNotes(folder, &read);
-                if (!notes) notes.emplace();
+                reading = ReadCatalogueNotes(folder, kept);
+                if (!reading.notes) reading.notes.emplace();
             } else if (version.Known() && (version != tried || covers != triedCovers)) {
-                notes = ReadCatalogueNotes(folder, &read);
+                reading = ReadCatalogueNotes(folder, kept);
             }
+            std::optional<CatalogueNotes>& notes = reading.notes;
             seen = generation;
-            tried = read;
+            tried = reading.stamp;
             triedCovers = covers;
             lock.lock();
             if (notes && shared->watch != nullptr && generation == shared->generation) {
@@ -98,6 +123,12 @@ void ThreadedCatalogueWatch::Watch(const std::filesystem::path& cacheFolder, Lan
                         watch->Deliver(generation, std::move(notes));
                     },
                     Qt::QueuedConnection);
+            }
+            // Kept once the notes are on their way to the window.
+            if (!reading.keep.empty()) {
+                lock.unlock();
+                KeepCatalogueNotes(kept, reading.keep);
+                lock.lock();
             }
             shared->wake.wait_for(lock, interval,
                                   [&] { return shared->stop || shared->generation != generation; });
@@ -115,14 +146,18 @@ void ThreadedCatalogueWatch::Deliver(unsigned long long generation, CatalogueNot
     land_(std::move(notes));
 }
 
-void InlineCatalogueWatch::Watch(const std::filesystem::path& cacheFolder, Landing land) {
+void InlineCatalogueWatch::Watch(const std::filesystem::path& cacheFolder,
+                                 const std::filesystem::path& kept, Landing land) {
     folder_ = fixed_.empty() ? cacheFolder : fixed_;
+    kept_ = kept;
     land_ = std::move(land);
-    std::optional<CatalogueNotes> notes = ReadCatalogueNotes(folder_);
-    land_(notes ? std::move(*notes) : CatalogueNotes());
+    CatalogueReading reading = ReadCatalogueNotes(folder_, kept_);
+    KeepCatalogueNotes(kept_, reading.keep);
+    land_(reading.notes ? std::move(*reading.notes) : CatalogueNotes());
 }
 
 void InlineCatalogueWatch::Look() {
-    std::optional<CatalogueNotes> notes = ReadCatalogueNotes(folder_);
-    if (notes && land_) land_(std::move(*notes));
+    CatalogueReading reading = ReadCatalogueNotes(folder_, kept_);
+    KeepCatalogueNotes(kept_, reading.keep);
+    if (reading.notes && land_) land_(std::move(*reading.notes));
 }

@@ -18,7 +18,7 @@ void CtomeshelDlg::WatchCatalogue() {
     if (catalogueWatched_ && folder == watchedCacheFolder_) return;
     catalogueWatched_ = true;
     watchedCacheFolder_ = folder;
-    catalogue_->Watch(folder,
+    catalogue_->Watch(folder, PathFromText(state_.Paths.KeptNotesPath),
                       [this](CatalogueNotes&& notes) { OnCatalogueNotes(std::move(notes)); });
 }
 

@@ -151,8 +151,8 @@ const char* ChildArgument(StartLibrary library) {
 // The window's own catalogue watch, telling when a reading with books in it has landed.
 class LandingCatalogueWatch : public CatalogueWatch {
 public:
-    void Watch(const fs::path& cacheFolder, Landing land) override {
-        watch_.Watch(cacheFolder, [this, land = std::move(land)](CatalogueNotes&& notes) {
+    void Watch(const fs::path& cacheFolder, const fs::path& kept, Landing land) override {
+        watch_.Watch(cacheFolder, kept, [this, land = std::move(land)](CatalogueNotes&& notes) {
             const bool some = !notes.empty();
             land(std::move(notes));
             landed_ = landed_ || some;

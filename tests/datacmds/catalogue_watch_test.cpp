@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,6 +24,40 @@ std::string Catalogue(const std::string& title) {
            "</add_update_list></response>";
 }
 
+// A catalogue read once is kept: while neither it nor its covers change, a reading gives the
+// kept notes without reading the catalogue (here made unreadable behind an unchanged stamp);
+// once the catalogue changes it is read again.
+TEST(CatalogueReadingTest, TakesTheKeptNotesWhileTheCatalogueIsUnchanged) {
+    QTemporaryDir dir;
+    const fs::path cache = fs::path(dir.path().toStdString()) / "cache";
+    fs::create_directories(cache / "covers");
+    const fs::path file = cache / "KindleSyncMetadataCache.xml";
+    const fs::path kept = fs::path(dir.path().toStdString()) / "tomeshel.cat";
+    WriteBytes(file, Catalogue("一つ目"));
+
+    CatalogueReading first = ReadCatalogueNotes(cache, kept);
+    ASSERT_TRUE(first.notes);
+    ASSERT_FALSE(first.keep.empty());
+    KeepCatalogueNotes(kept, first.keep);
+
+    const fs::file_time_type written = fs::last_write_time(file);
+    std::string broken = Catalogue("一つ目");
+    broken.replace(broken.find("<title>"), 7, "<tit<e>");  // the same size
+    WriteBytes(file, broken);
+    fs::last_write_time(file, written);
+    const CatalogueReading again = ReadCatalogueNotes(cache, kept);
+    ASSERT_TRUE(again.notes);
+    EXPECT_TRUE(again.keep.empty());  // nothing new to keep
+    EXPECT_EQ(again.notes->at(u"B000000002")->title, u"一つ目");
+
+    fs::last_write_time(file, written + std::chrono::seconds(5));
+    EXPECT_FALSE(ReadCatalogueNotes(cache, kept).notes);
+    WriteBytes(file, Catalogue("二つ目"));
+    const CatalogueReading changed = ReadCatalogueNotes(cache, kept);
+    ASSERT_TRUE(changed.notes);
+    EXPECT_EQ(changed.notes->at(u"B000000002")->title, u"二つ目");
+}
+
 // The watch as the program runs it, on its own thread, looking every 50 ms: it lands the
 // catalogue at once, again when the file changes and when a cover comes, never a half-written
 // file.
@@ -36,7 +71,7 @@ TEST(ThreadedCatalogueWatchTest, LandsEachWholeReadingAndNewCovers) {
     std::optional<CatalogueNotes> landed;
     int landings = 0;
     ThreadedCatalogueWatch watch(nullptr, std::chrono::milliseconds(50));
-    watch.Watch(cache, [&](CatalogueNotes&& notes) {
+    watch.Watch(cache, {}, [&](CatalogueNotes&& notes) {
         landed = std::move(notes);
         ++landings;
     });
