@@ -84,6 +84,30 @@ TEST(SortBooks, EqualKeysEndAsTheExchangeSortLeavesThem) {
     EXPECT_EQ(lists, 1200);
 }
 
+TEST(SortBooks, EveryShortListOfFewVolumesEndsAsTheExchangeSortLeavesIt) {
+    // Every list of up to 8 books over 3 volumes, both ways: each way equal keys can stand
+    // among smaller ones, wrapped round by more of them than there are equal keys.
+    int lists = 0;
+    for (int size = 0; size <= 8; ++size) {
+        int count = 1;
+        for (int k = 0; k < size; ++k) count *= 3;
+        for (int code = 0; code < count; ++code)
+            for (const bool ascending : {true, false}) {
+                std::vector<BookRecord> literal;
+                for (int k = 0, rest = code; k < size; ++k, rest /= 3)
+                    literal.push_back(Book(std::u16string(1, char16_t(u'A' + k)), u"", rest % 3));
+                BookRecords list(literal.begin(), literal.end());
+                LiteralExchangeSort(literal, SortColumn::Number, ascending);
+                SortBooks(list, SortColumn::Number, ascending);
+                const BookRecords expected(literal.begin(), literal.end());
+                ASSERT_EQ(Ids(list), Ids(expected)) << "list " << code << " of " << size
+                                                    << (ascending ? " ascending" : " descending");
+                ++lists;
+            }
+    }
+    EXPECT_EQ(lists, 2 * 9841);
+}
+
 struct SortCase {
     const char* name;
     std::vector<BookRecord> books;
