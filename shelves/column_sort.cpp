@@ -65,6 +65,37 @@ std::vector<int> SmallerBefore(const std::vector<int>& ranks, int rankCount) {
     return smaller;
 }
 
+// The free places of one rank's stretch of the sorted list in a Fenwick tree, so that the
+// index-th free place is found and taken in O(log m) for m places.
+class FreePlaces {
+public:
+    // Makes count places, every one free.
+    void Reset(int count) {
+        tree_.resize(static_cast<std::size_t>(count) + 1);
+        for (int k = 1; k <= count; ++k) tree_[k] = k & -k;
+        high_ = 1;
+        while (high_ * 2 <= count) high_ *= 2;
+    }
+
+    // Takes the index-th free place (counted from 0) and returns it.
+    int Take(int index) {
+        const int count = static_cast<int>(tree_.size()) - 1;
+        int place = 0;
+        for (int step = high_; step > 0; step /= 2) {
+            if (place + step <= count && tree_[place + step] <= index) {
+                place += step;
+                index -= tree_[place];
+            }
+        }
+        for (int k = place + 1; k <= count; k += k & -k) --tree_[k];
+        return place;
+    }
+
+private:
+    std::vector<int> tree_;
+    int high_ = 1;  // the greatest power of two not above the count
+};
+
 // The exchange sort over ranks (0 to rankCount - 1), ascending, returning which record ends
 // at each position, without its n^2/2 comparisons.
 //
@@ -75,8 +106,13 @@ std::vector<int> SmallerBefore(const std::vector<int>& ranks, int rankCount) {
 // still has a 0 to place takes the first 0 away, and when v records stand before that 0,
 // the first of them lands where the 0 was, behind the others of that leading run. Once no
 // smaller record is left the v records are placed in the order they then stand in. So the v
-// records end in the order of a ring that takes them in list order, turning by one for each
-// smaller record met after the first of them.
+// records end in the order of a ring that takes them in list order, each one behind the
+// others, turning by one for each smaller record met after the first of them.
+//
+// The ring is played backwards over the rank's stretch of the result: from where its front
+// ends, each turn is undone and each record, the last taken first, gets the free place just
+// behind the front. Only the front's index among the free places is kept, so a record of a
+// rank of m costs O(log m) however many share its key.
 std::vector<int> ExchangeSortOrder(const std::vector<int>& ranks, int rankCount) {
     const std::vector<int> smallerBefore = SmallerBefore(ranks, rankCount);
     // The records of each rank in list order; first[v] also counts the records below rank v.
@@ -87,31 +123,29 @@ std::vector<int> ExchangeSortOrder(const std::vector<int>& ranks, int rankCount)
     std::vector<int> next(first.begin(), first.end() - 1);
     for (std::size_t p = 0; p < ranks.size(); ++p) byRank[next[ranks[p]]++] = static_cast<int>(p);
 
-    std::vector<int> order;
-    order.reserve(ranks.size());
-    std::vector<int> ring;
+    std::vector<int> order(ranks.size());
+    FreePlaces places;
     for (int v = 0; v < rankCount; ++v) {
-        // The ring reads from ring[front] to its end, then from its start up to front.
-        ring.clear();
-        std::size_t front = 0;
-        const auto turn = [&](int steps) {
-            if (!ring.empty()) front = (front + static_cast<std::size_t>(steps)) % ring.size();
+        const int m = first[v + 1] - first[v];
+        const int* taken = byRank.data() + first[v];
+        places.Reset(m);
+        // The front's index among the free places of a ring of size, before a turn by steps.
+        const auto unturn = [](int front, int steps, int size) {
+            return (front + size - steps % size) % size;
         };
-        int seen = 0;  // smaller records before the last record taken in
-        for (int k = first[v]; k < first[v + 1]; ++k) {
-            const int record = byRank[k];
-            turn(smallerBefore[record] - seen);
-            seen = smallerBefore[record];
-            if (front == 0) {
-                ring.push_back(record);
-            } else {
-                ring.insert(ring.begin() + static_cast<std::ptrdiff_t>(front), record);
-                ++front;
+        // The ring ends read from its front, after turning for the smaller records met after
+        // its last record.
+        int front = unturn(0, first[v] - smallerBefore[taken[m - 1]], m);
+        for (int k = m - 1; k >= 0; --k) {
+            // Record k went in at the ring's back, just behind the front, when the ring held
+            // k + 1 records.
+            const int behind = front == 0 ? k : front - 1;
+            order[static_cast<std::size_t>(first[v] + places.Take(behind))] = taken[k];
+            if (front > 0) --front;
+            if (k > 0) {
+                front = unturn(front, smallerBefore[taken[k]] - smallerBefore[taken[k - 1]], k);
             }
         }
-        turn(first[v] - seen);
-        order.insert(order.end(), ring.begin() + static_cast<std::ptrdiff_t>(front), ring.end());
-        order.insert(order.end(), ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(front));
     }
     return order;
 }
