@@ -3,50 +3,91 @@
 #include <algorithm>
 #include <cstddef>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
 
 // Each record's key as a rank: equal keys get equal ranks, a greater key a greater rank.
-template <typename Key>
-std::vector<int> Ranks(const std::vector<Key>& keys) {
-    std::vector<int> order(keys.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[a] < keys[b]; });
-    std::vector<int> ranks(keys.size());
-    int rank = 0;
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        if (k > 0 && keys[order[k - 1]] < keys[order[k]]) ++rank;
-        ranks[order[k]] = rank;
+struct Ranked {
+    std::vector<int> ranks;
+    int count = 0;  // of distinct keys
+};
+
+Ranked NumberRanks(const std::vector<std::int32_t>& numbers) {
+    std::vector<std::pair<std::int32_t, int>> sorted(numbers.size());
+    for (std::size_t p = 0; p < numbers.size(); ++p) sorted[p] = {numbers[p], static_cast<int>(p)};
+    std::sort(sorted.begin(), sorted.end());
+    Ranked ranked{std::vector<int>(numbers.size()), 0};
+    for (std::size_t k = 0; k < sorted.size(); ++k) {
+        if (k > 0 && sorted[k - 1].first < sorted[k].first) ++ranked.count;
+        ranked.ranks[sorted[k].second] = ranked.count;
     }
-    return ranks;
+    if (!sorted.empty()) ++ranked.count;
+    return ranked;
 }
 
+// Texts repeat a lot (the volumes of a series share their title and author), so each
+// distinct text is found by its hash and only the distinct ones are sorted: the texts,
+// scattered over the heap, are read about twice each instead of at every comparison.
+Ranked TextRanks(const std::vector<std::u16string_view>& texts) {
+    // Sized by the distinct texts as they come, so that a few thousand of them stay in the
+    // cache.
+    std::unordered_map<std::u16string_view, int> idOf;
+    std::vector<std::u16string_view> distinct;
+    std::vector<int> ids(texts.size());
+    for (std::size_t p = 0; p < texts.size(); ++p) {
+        if (p > 0 && texts[p] == texts[p - 1]) {  // as in a sorted list: no look-up
+            ids[p] = ids[p - 1];
+            continue;
+        }
+        const auto [found, added] = idOf.try_emplace(texts[p], static_cast<int>(distinct.size()));
+        if (added) distinct.push_back(texts[p]);
+        ids[p] = found->second;
+    }
+    std::vector<int> order(distinct.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&distinct](int a, int b) { return distinct[a] < distinct[b]; });
+    std::vector<int> rankOf(distinct.size());
+    for (std::size_t k = 0; k < order.size(); ++k) rankOf[order[k]] = static_cast<int>(k);
+    Ranked ranked{std::vector<int>(texts.size()), static_cast<int>(distinct.size())};
+    for (std::size_t p = 0; p < texts.size(); ++p) ranked.ranks[p] = rankOf[ids[p]];
+    return ranked;
+}
+
+// Walks the list once, keeping its nodes (in list order) and each record's key: after a
+// sort the nodes lie scattered in memory, and each step of the walk waits for the memory.
 template <typename Key, typename KeyOf>
-std::vector<int> RanksOf(const BookRecords& list, KeyOf keyOf) {
+std::vector<Key> WalkList(BookRecords& list, std::vector<BookRecords::iterator>& nodes,
+                          KeyOf keyOf) {
     std::vector<Key> keys;
     keys.reserve(list.size());
-    for (const BookRecord& record : list) keys.push_back(keyOf(record));
-    return Ranks(keys);
+    nodes.reserve(list.size());
+    for (auto node = list.begin(); node != list.end(); ++node) {
+        nodes.push_back(node);
+        keys.push_back(keyOf(*node));
+    }
+    return keys;
 }
 
-std::vector<int> RanksByColumn(const BookRecords& list, SortColumn column) {
-    // Pointers, not copies: the texts stay in their records while they are ranked.
-    using Text = const std::u16string*;
-    struct TextKey {
-        Text text;
-        bool operator<(const TextKey& other) const { return *text < *other.text; }
-    };
+Ranked RanksByColumn(BookRecords& list, SortColumn column,
+                     std::vector<BookRecords::iterator>& nodes) {
+    // Views, not copies: the texts stay in their records while they are ranked.
+    using Text = std::u16string_view;
     switch (column) {
         case SortColumn::Title:
-            return RanksOf<TextKey>(list, [](const BookRecord& r) { return TextKey{&ShownTitle(r)}; });
+            return TextRanks(WalkList<Text>(list, nodes, ShownTitle));
         case SortColumn::Number:
-            return RanksOf<std::int32_t>(list, [](const BookRecord& r) { return r.number; });
+            return NumberRanks(
+                WalkList<std::int32_t>(list, nodes, [](const BookRecord& r) { return r.number; }));
         case SortColumn::Author:
-            return RanksOf<TextKey>(list, [](const BookRecord& r) { return TextKey{&ShownAuthor(r)}; });
+            return TextRanks(WalkList<Text>(list, nodes, ShownAuthor));
         case SortColumn::DownloadDate:
-            return RanksOf<TextKey>(list,
-                                    [](const BookRecord& r) { return TextKey{&r.downloaddate}; });
+            return TextRanks(WalkList<Text>(
+                list, nodes, [](const BookRecord& r) -> Text { return r.downloaddate; }));
     }
     return {};
 }
@@ -153,17 +194,14 @@ std::vector<int> ExchangeSortOrder(const std::vector<int>& ranks, int rankCount)
 }  // namespace
 
 void SortBooks(BookRecords& list, SortColumn column, bool ascending) {
-    std::vector<int> ranks = RanksByColumn(list, column);
-    const int rankCount = ranks.empty() ? 0 : *std::max_element(ranks.begin(), ranks.end()) + 1;
+    std::vector<BookRecords::iterator> nodes;
+    Ranked ranked = RanksByColumn(list, column, nodes);
     if (!ascending) {
         // Descending exchanges where ascending would not: the same sort on mirrored ranks.
-        for (int& rank : ranks) rank = rankCount - 1 - rank;
+        for (int& rank : ranked.ranks) rank = ranked.count - 1 - rank;
     }
-    const std::vector<int> order = ExchangeSortOrder(ranks, rankCount);
+    const std::vector<int> order = ExchangeSortOrder(ranked.ranks, ranked.count);
 
-    std::vector<BookRecords::iterator> nodes;
-    nodes.reserve(list.size());
-    for (auto node = list.begin(); node != list.end(); ++node) nodes.push_back(node);
     // Relinks the nodes in their new order; no record is copied or moved in memory.
     BookRecords sortedList;
     for (int record : order) sortedList.splice(sortedList.end(), list, nodes[record]);
