@@ -110,25 +110,30 @@ std::vector<int> SmallerBefore(const std::vector<int>& ranks, int rankCount) {
 // index-th free place is found and taken in O(log m) for m places.
 class FreePlaces {
 public:
-    // Makes count places, every one free.
+    // Makes count places, every one free. The tree is a whole one of twice the greatest power
+    // of two within count, so that the search needs no bound check: the places past count
+    // are free as well, but lie after every real one and are never reached, as at most as
+    // many places are taken as there are.
     void Reset(int count) {
-        tree_.resize(static_cast<std::size_t>(count) + 1);
-        for (int k = 1; k <= count; ++k) tree_[k] = k & -k;
         high_ = 1;
         while (high_ * 2 <= count) high_ *= 2;
+        tree_.resize(static_cast<std::size_t>(high_) * 2);
+        for (int k = 1; k < high_ * 2; ++k) tree_[k] = k & -k;
     }
 
-    // Takes the index-th free place (counted from 0) and returns it.
+    // Takes the index-th free place (counted from 0) and returns it. One way down the tree:
+    // each node passed on the left holds the place, so it is the node that loses it.
     int Take(int index) {
-        const int count = static_cast<int>(tree_.size()) - 1;
         int place = 0;
         for (int step = high_; step > 0; step /= 2) {
-            if (place + step <= count && tree_[place + step] <= index) {
-                place += step;
-                index -= tree_[place];
-            }
+            // Without a branch: which way the search goes is as good as random.
+            int& node = tree_[place + step];
+            const int below = node;
+            const bool right = below <= index;
+            place += right ? step : 0;
+            index -= right ? below : 0;
+            node -= right ? 0 : 1;
         }
-        for (int k = place + 1; k <= count; k += k & -k) --tree_[k];
         return place;
     }
 
@@ -172,7 +177,8 @@ std::vector<int> ExchangeSortOrder(const std::vector<int>& ranks, int rankCount)
         places.Reset(m);
         // The front's index among the free places of a ring of size, before a turn by steps.
         const auto unturn = [](int front, int steps, int size) {
-            return (front + size - steps % size) % size;
+            if (steps >= size) steps %= size;  // seldom: a division is slow
+            return front >= steps ? front - steps : front + size - steps;
         };
         // The ring ends read from its front, after turning for the smaller records met after
         // its last record.
