@@ -86,8 +86,13 @@ void BookListModel::SetFilter(const QString& foldedNeedle) {
     endResetModel();
 }
 
-void BookListModel::InsertAtTop(Row texts) {
-    PackedRow row = Pack(texts);
+void BookListModel::InsertAtTop(Row texts) { InsertPackedAtTop(Pack(texts)); }
+
+void BookListModel::InsertRecordAtTop(const BookRecord& record) {
+    InsertPackedAtTop(PackRecord(record));
+}
+
+void BookListModel::InsertPackedAtTop(PackedRow row) {
     if (batchDepth_ > 0) {
         pending_.push_back(std::move(row));
         return;

@@ -27,6 +27,8 @@ public:
     static Row RowOf(const BookRecord& record);
 
     void InsertAtTop(Row row);
+    // The same for the row of record, its texts made straight from it.
+    void InsertRecordAtTop(const BookRecord& record);
     // Rewrites the texts of one row where it stands.
     void ReplaceRow(int row, Row texts);
     // Replaces every row; rows are given top first.
@@ -76,6 +78,7 @@ private:
     };
     static PackedRow Pack(const Row& row);
     static PackedRow PackRecord(const BookRecord& record);
+    void InsertPackedAtTop(PackedRow row);
 
 public:
     // Rows made ahead of their landing, on any thread.

@@ -13,7 +13,7 @@
 
 void CtomeshelDlg::InsertBookRow(const BookRecord& record) {
     rowsById_.reset();
-    list_->Rows().InsertAtTop(BookListModel::RowOf(record));
+    list_->Rows().InsertRecordAtTop(record);
 }
 
 void CtomeshelDlg::ShowChangedBook(const BookRecord& record) {
