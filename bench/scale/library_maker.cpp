@@ -377,7 +377,7 @@ void MakeLibrary(ScaleLibrary& library, CatalogueMaker* catalogue) {
 void ResetNewUserFolder(const ScaleLibrary& library) {
     std::error_code ignored;
     fs::create_directories(library.program, ignored);
-    for (const char* written : {"data", "thumb", "tomeshel.dat", "tomeshel.idx"})
+    for (const char* written : {"data", "thumb", "tomeshel.dat", "tomeshel.idx", "tomeshel.cat"})
         fs::remove_all(library.program / written, ignored);
     WriteSettings(library);
 }
