@@ -6,10 +6,13 @@
 #include <QTest>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "fetch/kept_catalogue_notes.h"
 #include "platform/catalogue_xml.h"
+#include "platform/file_stamp.h"
 #include "support/file_bytes.h"
 
 namespace {
@@ -25,8 +28,8 @@ std::string Catalogue(const std::string& title) {
 }
 
 // A catalogue read once is kept: while neither it nor its covers change, a reading gives the
-// kept notes without reading the catalogue (here made unreadable behind an unchanged stamp);
-// once the catalogue changes it is read again.
+// kept notes without reading the catalogue (here a copy kept with other titles); once the
+// catalogue changes it is read again.
 TEST(CatalogueReadingTest, TakesTheKeptNotesWhileTheCatalogueIsUnchanged) {
     QTemporaryDir dir;
     const fs::path cache = fs::path(dir.path().toStdString()) / "cache";
@@ -38,24 +41,25 @@ TEST(CatalogueReadingTest, TakesTheKeptNotesWhileTheCatalogueIsUnchanged) {
     CatalogueReading first = ReadCatalogueNotes(cache, kept);
     ASSERT_TRUE(first.notes);
     ASSERT_FALSE(first.keep.empty());
-    KeepCatalogueNotes(kept, first.keep);
+    const CatalogueVersion now{KindleCatalogueStamp(cache),
+                               FolderChangeTime(cache / "covers").value_or(-1)};
+    EXPECT_TRUE(ParseKeptNotes(first.keep, cache, now));  // kept of the versions read
+    CatalogueNotes other;
+    auto note = std::make_shared<CatalogueNote>();
+    note->title = u"控えの題";
+    other.emplace(u"B000000002", note);
+    KeepCatalogueNotes(kept, KeptNotesBytes(other, cache, now));
 
-    const fs::file_time_type written = fs::last_write_time(file);
-    std::string broken = Catalogue("一つ目");
-    broken.replace(broken.find("<title>"), 7, "<tit<e>");  // the same size
-    WriteBytes(file, broken);
-    fs::last_write_time(file, written);
     const CatalogueReading again = ReadCatalogueNotes(cache, kept);
     ASSERT_TRUE(again.notes);
     EXPECT_TRUE(again.keep.empty());  // nothing new to keep
-    EXPECT_EQ(again.notes->at(u"B000000002")->title, u"一つ目");
+    EXPECT_EQ(again.notes->at(u"B000000002")->title, u"控えの題");
 
-    fs::last_write_time(file, written + std::chrono::seconds(5));
-    EXPECT_FALSE(ReadCatalogueNotes(cache, kept).notes);
-    WriteBytes(file, Catalogue("二つ目"));
+    WriteBytes(file, Catalogue("二つ目の版"));
     const CatalogueReading changed = ReadCatalogueNotes(cache, kept);
     ASSERT_TRUE(changed.notes);
-    EXPECT_EQ(changed.notes->at(u"B000000002")->title, u"二つ目");
+    EXPECT_EQ(changed.notes->at(u"B000000002")->title, u"二つ目の版");
+    EXPECT_FALSE(changed.keep.empty());
 }
 
 // The watch as the program runs it, on its own thread, looking every 50 ms: it lands the
