@@ -60,11 +60,7 @@ std::string KeptNotesBytes(const CatalogueNotes& notes, const std::filesystem::p
         file.Text(note->coverFile.empty() ? std::u16string()
                                           : TextFromPath(PathFromText(note->coverFile).filename()));
     }
-    std::string bytes = file.Take();
-    BinaryWriter checksum;
-    checksum.I64(static_cast<std::int64_t>(StartIndexChecksum(bytes)));
-    bytes += checksum.Take();
-    return bytes;
+    return SealedWithChecksum(file.Take());
 }
 
 std::optional<CatalogueNotes> ParseKeptNotes(std::string_view bytes,

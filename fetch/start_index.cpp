@@ -155,6 +155,12 @@ std::uint64_t StartIndexChecksumOf(std::string_view indexBytes) {
     return static_cast<std::uint64_t>(end.I64());
 }
 
+std::string SealedWithChecksum(std::string bytes) {
+    BinaryWriter checksum;
+    checksum.I64(static_cast<std::int64_t>(StartIndexChecksum(bytes)));
+    return bytes += checksum.Take();
+}
+
 std::string StartIndexBytes(const BookRecords& books, const std::u16string& programFolder,
                             const ListingOrigin* origin) {
     // Made in one piece: 20,000 books come to several megabytes.
@@ -199,11 +205,7 @@ std::string StartIndexBytes(const BookRecords& books, const std::u16string& prog
     }
     file.U32At(countAt, count);
     file.U32At(summaryCountAt, count);
-    std::string bytes = file.Take();
-    BinaryWriter checksum;
-    checksum.I64(static_cast<std::int64_t>(StartIndexChecksum(bytes)));
-    bytes += checksum.Take();
-    return bytes;
+    return SealedWithChecksum(file.Take());
 }
 
 std::optional<StartIndex> ParseStartIndex(std::string_view bytes,

@@ -80,6 +80,8 @@ std::string StartIndexBytes(const BookRecords& books, const std::u16string& prog
 // StartIndexBytes.
 std::uint64_t StartIndexChecksum(std::string_view bytes);
 std::uint64_t StartIndexChecksumOf(std::string_view indexBytes);
+// bytes with their checksum appended, as StartIndexChecksumOf reads it back.
+std::string SealedWithChecksum(std::string bytes);
 
 // The index in bytes, or nothing when it is torn, of another kind or version, written for
 // another program folder, or holds anything it should not.

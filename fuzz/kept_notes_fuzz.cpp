@@ -12,9 +12,8 @@
 #include "library/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string bytes(reinterpret_cast<const char*>(data), size);
-    const std::uint64_t checksum = StartIndexChecksum(bytes);
-    for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<char>((checksum >> (8 * i)) & 0xFF));
+    const std::string bytes =
+        SealedWithChecksum(std::string(reinterpret_cast<const char*>(data), size));
     const std::filesystem::path cache = "/fuzz/cache";
     const std::optional<CatalogueNotes> notes =
         ParseKeptNotes(bytes, cache, CatalogueVersion{{1, 2}, 3});

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/sealed_bytes.h"
+
 namespace {
 
 const std::u16string kFolder = u"/home/読者/tomeshel/";
@@ -36,25 +38,6 @@ BookRecords Library() {
     books.push_back(Fetched(u"B000000001", u"第一巻", 120));
     books.push_back(Fetched(u"B000000002", u"", 0));
     return books;
-}
-
-// The bytes with their checksum made good again after a change, as a hostile writer would.
-std::string Resealed(std::string bytes) {
-    const std::uint64_t checksum =
-        StartIndexChecksum(std::string_view(bytes).substr(0, bytes.size() - 8));
-    for (int i = 0; i < 8; ++i)
-        bytes[bytes.size() - 8 + i] = static_cast<char>((checksum >> (8 * i)) & 0xFF);
-    return bytes;
-}
-
-// The index's bytes of text, UTF-16 units low byte first, as the file holds a text.
-std::string Units(const std::u16string& text) {
-    std::string bytes;
-    for (char16_t unit : text) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    return bytes;
 }
 
 TEST(StartIndex, KeepsWhatTheListShowsOfEveryBookReadFromAKnownDataFile) {

@@ -10,6 +10,7 @@
 #include "fetch/kept_catalogue_notes.h"
 #include "fetch/start_index.h"
 #include "library/text.h"
+#include "tests/support/sealed_bytes.h"
 
 namespace {
 
@@ -41,24 +42,6 @@ bool SameNotes(const CatalogueNotes& a, const CatalogueNotes& b) {
         if (found == b.end() || !(*found->second == *note)) return false;
     }
     return true;
-}
-
-// The bytes with their checksum made good again after a change, as a hostile writer would.
-std::string Resealed(std::string bytes) {
-    const std::uint64_t checksum =
-        StartIndexChecksum(std::string_view(bytes).substr(0, bytes.size() - 8));
-    for (int i = 0; i < 8; ++i)
-        bytes[bytes.size() - 8 + i] = static_cast<char>((checksum >> (8 * i)) & 0xFF);
-    return bytes;
-}
-
-std::string Units(const std::u16string& text) {
-    std::string bytes;
-    for (char16_t unit : text) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    return bytes;
 }
 
 TEST(KeptNotes, GivesTheNotesBackOnlyForTheFolderAndVersionsTheyWereReadFrom) {
