@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  cmake ninja-build ccache make perl dpkg-dev
+  cmake ninja-build ccache make perl dpkg-dev curl
   qt6-base-dev qt6-base-dev-tools
   googletest
   wine64 wine icoutils librsvg2-bin nsis zip

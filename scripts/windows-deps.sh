@@ -4,11 +4,20 @@
 # into a folder of its own named by its source version and by this script's recipe for it, so a
 # second run finds everything built and only prints where it is.
 #
+# Before fetching any source it learns the version each dependency would be built from (from
+# the package index) and, when the shared folder holds that very folder packed by this script
+# on another machine, with its checksum listed, unpacks it instead of building.
+#
 # Prints the CMake prefix path (the dependency folders joined by ";") on its last line.
 # TOMESHEL_WINDOWS_DEPS chooses the cache folder (default ~/.cache/tomeshel-windows-deps).
+# TOMESHEL_WINDOWS_DEPS_SHARED chooses the shared folder (default ../shared/windows-deps beside
+# the project); TOMESHEL_WINDOWS_DEPS_FROM_SOURCE=1 leaves it aside and builds from source.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cache="${TOMESHEL_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/tomeshel-windows-deps}"
+shared="${TOMESHEL_WINDOWS_DEPS_SHARED:-$(dirname "$root")/shared/windows-deps}"
+from_source="${TOMESHEL_WINDOWS_DEPS_FROM_SOURCE:-}"
+. "$root/scripts/windows-deps-shared.sh"
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 jobs="$(nproc)"
 mkdir -p "$cache/src"
@@ -143,16 +152,63 @@ build_qt() {
   cmake --install "$cache/build-qt"
 }
 
+# The upstream version fetch_source will unpack, learnt without downloading the source: the
+# package index's own when the mirror has its files (asked for the .dsc's head alone), else the
+# suite's, as fetch_source falls back.
+source_version() {
+  local pkg="$1" uris uri
+  uris=$(apt-get source --print-uris -qq "$pkg" 2>/dev/null) || uris=""
+  if uri=$(dsc_uri "$pkg" <<<"$uris") && curl -sfI --max-time 30 -o /dev/null "$uri"; then
+    dsc_upstream_version "$pkg" <<<"$uris"
+    return
+  fi
+  apt-get source --print-uris -qq "$pkg/$(suite)" 2>/dev/null | dsc_upstream_version "$pkg"
+}
+
+# Uses the folder this recipe builds of $version when the cache folder has it, or unpacks it
+# from the shared folder when that holds it; otherwise says in one line why it will be built.
+take_built() {
+  local name="$1" version="$2"
+  local folder why
+  folder="$name-$version-$(recipe_key "build_$name")"
+  if [ -f "$cache/$folder/.complete" ]; then
+    built_prefixes+=("$cache/$folder")
+    return 0
+  fi
+  if [ -n "$from_source" ]; then
+    log "$name $version: building from source, as TOMESHEL_WINDOWS_DEPS_FROM_SOURCE asks"
+    return 1
+  fi
+  if why=$(shared_archive_check "$shared" "$folder") &&
+    why=$(shared_archive_unpack "$shared" "$folder" "$cache"); then
+    log "$name $version: taken from the shared cache ($shared/$folder.tar.gz)"
+    built_prefixes+=("$cache/$folder")
+    return 0
+  fi
+  log "$name $version: building from source: $why"
+  return 1
+}
+
+# One dependency built from a Debian source package: taken built when it can be, else fetched
+# and built.
+source_dep() {
+  local name="$1" pkg="$2"
+  local version="" src
+  if version=$(source_version "$pkg"); then
+    if take_built "$name" "$version"; then return; fi
+  else
+    log "$name: the package index names no source version of $pkg: building from source"
+  fi
+  src=$(fetch_source "$pkg")
+  build_dep "$name" "$(basename "$src" | sed "s/^$pkg-//")" "$src"
+}
+
 ensure_deb_src
 
-qt_src=$(fetch_source qt6-base)
-openssl_src=$(fetch_source openssl)
-jpeg_src=$(fetch_source libjpeg-turbo)
+source_dep qt qt6-base
+source_dep openssl openssl
+source_dep libjpeg libjpeg-turbo
 gtest_version=$(dpkg-query -W -f='${Version}' googletest)
-
-build_dep qt "$(basename "$qt_src" | sed 's/^qt6-base-//')" "$qt_src"
-build_dep openssl "$(basename "$openssl_src" | sed 's/^openssl-//')" "$openssl_src"
-build_dep libjpeg "$(basename "$jpeg_src" | sed 's/^libjpeg-turbo-//')" "$jpeg_src"
-build_dep googletest "$gtest_version" /usr/src/googletest
+take_built googletest "$gtest_version" || build_dep googletest "$gtest_version" /usr/src/googletest
 
 (IFS=';'; echo "${built_prefixes[*]}")
