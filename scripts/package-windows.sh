@@ -58,7 +58,7 @@ cp "$root/res/image/newicon.png" "$root/res/image/splash.png" "$stage/image/"
 sed 's/$/\r/' "$root/app/windows/README.txt" >"$stage/README.txt"
 
 # The licences the bundled libraries ask to be shipped with them.
-deps_src="$(dirname "$qt_prefix")/src"
+deps_src="$(bash "$root/scripts/windows-deps.sh" --sources | tail -1)"
 licenses="$stage/licenses"
 mkdir -p "$licenses/qt" "$licenses/qt-3rdparty"
 qt_src="$(ls -d "$deps_src"/qt6-base-*/ | head -1)"

@@ -8,7 +8,8 @@
 # the package index) and, when the shared folder holds that very folder packed by this script
 # on another machine, with its checksum listed, unpacks it instead of building.
 #
-# Prints the CMake prefix path (the dependency folders joined by ";") on its last line.
+# Prints the CMake prefix path (the dependency folders joined by ";") on its last line; with
+# --sources, only fetches the source packages and prints their folder.
 # TOMESHEL_WINDOWS_DEPS chooses the cache folder (default ~/.cache/tomeshel-windows-deps).
 # TOMESHEL_WINDOWS_DEPS_SHARED chooses the shared folder (default ../shared/windows-deps beside
 # the project); TOMESHEL_WINDOWS_DEPS_FROM_SOURCE=1 leaves it aside and builds from source.
@@ -204,6 +205,14 @@ source_dep() {
 }
 
 ensure_deb_src
+
+# --sources: only the source packages (for the licences the packages ship), unpacked into
+# $cache/src, whose path is printed; dependencies taken from the shared folder come without.
+if [ "${1:-}" = "--sources" ]; then
+  for pkg in qt6-base openssl libjpeg-turbo; do fetch_source "$pkg" >/dev/null; done
+  echo "$cache/src"
+  exit 0
+fi
 
 source_dep qt qt6-base
 source_dep openssl openssl
