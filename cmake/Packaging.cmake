@@ -17,5 +17,6 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "tomeshel developers <tomeshel@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Not linked, yet needed to look right: a Japanese font, and the Wayland platform plugin.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-ipafont-gothic, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-noto-cjk | fonts-ipafont-gothic, qt6-wayland, qt6-translations-l10n")
 include(CPack)

@@ -39,6 +39,8 @@ CConfigDlg::CConfigDlg(ShellActions& shell, QWidget* parent)
     pathEdit_->setMinimumWidth(kPathEditWidth);
     auto* browse = new QPushButton(QStringLiteral("..."), this);
     browse->setObjectName(QStringLiteral("browseButton"));
+    browse->setAccessibleName(T(u"フォルダを選ぶ"));
+    browse->setToolTip(browse->accessibleName());
     auto* ok = new QPushButton(T(u"&OK"), this);
     ok->setObjectName(QStringLiteral("okButton"));
     ok->setDefault(true);

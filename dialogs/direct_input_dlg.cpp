@@ -124,6 +124,8 @@ CDirectInputDlg::CDirectInputDlg(ShellActions& shell, Prompter& prompter, QWidge
     storeButton->setGeometry(du.Rect(7, 79, 46, 35));
     storeButton->setText(WrappedButtonText(T(u"この本のAmazonのページを開く(&Z)"),
                                            storeButton->font(), storeButton->width() - 6));
+    // Its text is wrapped over lines: read as one.
+    storeButton->setAccessibleName(T(u"この本のAmazonのページを開く"));
     connect(storeButton, &QPushButton::clicked, this, [this] { OnOpenStorePage(); });
 
     titleEdit_ = new QLineEdit(this);

@@ -11,7 +11,8 @@
 CSplashDlg::CSplashDlg(QWidget* parent)
     : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("splash"));
-    setWindowTitle(QStringLiteral("Tomeshel Splash"));
+    setWindowTitle(QStringLiteral("Tomeshel Splash"));  // the key the window is found by
+    setAccessibleName(QString::fromUtf16(u"とめしぇる 起動中"));
     setFixedSize(kWidth, kHeight);
     const std::string path = WideToAnsi(ImageBaseFolder() + u"image/splash.png");
     m_splashImage = LoadImageFile(path.c_str());

@@ -36,6 +36,12 @@ CSwapBsDlg::CSwapBsDlg(QWidget* parent) : QDialog(parent), m_list(new QListWidge
     QPushButton* ok = Button(u"OK", "okButton", this);
     ok->setDefault(true);
     QPushButton* cancel = Button(u"キャンセル", "cancelButton", this);
+    // Read by what they do, not by the glyphs' names.
+    m_list->setAccessibleName(T(u"本棚の並び"));
+    up->setAccessibleName(T(u"上へ移す"));
+    up->setAccessibleDescription(T(u"選んだ本棚を一つ上へ移します"));
+    down->setAccessibleName(T(u"下へ移す"));
+    down->setAccessibleDescription(T(u"選んだ本棚を一つ下へ移します"));
     connect(up, &QPushButton::clicked, this, &CSwapBsDlg::OnMoveUp);
     connect(down, &QPushButton::clicked, this, &CSwapBsDlg::OnMoveDown);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -29,7 +29,8 @@ user_folder="$WINEPREFIX/drive_c/users/$(id -un)"
 # The installer, silently.
 wine "$setup_file" /S >/dev/null 2>&1 || fail "the installer failed"
 installed="$user_folder/AppData/Local/Programs/tomeshel"
-for file in tomeshel.exe uninstall.exe installed.txt image/newicon.png platforms/qwindows.dll; do
+for file in tomeshel.exe uninstall.exe installed.txt image/newicon.png platforms/qwindows.dll \
+    translations/qtbase_ja.qm; do
   [ -f "$installed/$file" ] || fail "the installed copy lacks $file"
 done
 ls "$user_folder/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/"*.lnk >/dev/null 2>&1 ||

@@ -55,6 +55,9 @@ x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll "$stage"
 
 mkdir -p "$stage/image"
 cp "$root/res/image/newicon.png" "$root/res/image/splash.png" "$stage/image/"
+# Qt's own texts in Japanese: Debian's file, the same on every system.
+mkdir -p "$stage/translations"
+cp /usr/share/qt6/translations/qtbase_ja.qm "$stage/translations/"
 sed 's/$/\r/' "$root/app/windows/README.txt" >"$stage/README.txt"
 
 # The licences the bundled libraries ask to be shipped with them.

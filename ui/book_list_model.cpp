@@ -7,6 +7,7 @@
 #include "library/html_entities.h"
 #include "library/text.h"
 #include "ui/row_key.h"
+#include "ui/row_reading.h"
 #include "ui/search_text.h"
 
 namespace {
@@ -212,8 +213,19 @@ int BookListModel::columnCount(const QModelIndex& parent) const {
 QVariant BookListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    if (role != Qt::DisplayRole) return {};
-    return Text(index.row(), index.column());
+    const int row = index.row();
+    switch (role) {
+        case Qt::DisplayRole:
+            return Text(row, index.column());
+        case Qt::AccessibleTextRole:
+            // The cover cell holds the row key for drawing: read as the cover of its title.
+            return index.column() == 0 ? CoverReading(TextView(row, 1)) : Text(row, index.column());
+        case Qt::AccessibleDescriptionRole:
+            return RowReading(TextView(row, 0), TextView(row, 1), TextView(row, 2),
+                              TextView(row, 3), TextView(row, 4), TextView(row, 5));
+        default:
+            return {};
+    }
 }
 
 QVariant BookListModel::headerData(int section, Qt::Orientation orientation, int role) const {

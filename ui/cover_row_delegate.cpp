@@ -12,6 +12,8 @@ namespace {
 
 // A cell shows at most this many characters.
 constexpr int kMaxCellText = 2047;
+// The width of the frame around the focused list's current row.
+constexpr int kFocusLine = 2;
 
 QString CellText(const QModelIndex& index) {
     return index.data(Qt::DisplayRole).toString().left(kMaxCellText);
@@ -83,6 +85,26 @@ void CoverRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                 rowCell.setLeft(cell.left() - kColumnWidths[0]);
         }
         PaintCover(*painter, rowCell, cell, keyIndex);
+    }
+
+    // The focused list's current row is framed, so that a keyboard user sees where they are
+    // whether or not the row is selected.
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    if (view && view->hasFocus() && view->currentIndex().row() == index.row()) {
+        const QColor frame = option.palette.color(
+            QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Highlight);
+        const QRect inside = cell.adjusted(0, 0, 0, -1);  // above the grid line
+        painter->fillRect(QRect(inside.left(), inside.top(), inside.width(), kFocusLine), frame);
+        painter->fillRect(
+            QRect(inside.left(), inside.bottom() + 1 - kFocusLine, inside.width(), kFocusLine),
+            frame);
+        if (column == 0)
+            painter->fillRect(QRect(inside.left() + 1, inside.top(), kFocusLine, inside.height()),
+                              frame);
+        if (column == index.model()->columnCount() - 1)
+            painter->fillRect(
+                QRect(inside.right() + 1 - kFocusLine, inside.top(), kFocusLine, inside.height()),
+                frame);
     }
     painter->restore();
 }

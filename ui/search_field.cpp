@@ -1,5 +1,6 @@
 #include "ui/search_field.h"
 
+#include <QAction>
 #include <QKeyEvent>
 
 namespace {
@@ -20,6 +21,18 @@ bool IsFieldKey(const QKeyEvent* key) {
 SearchField::SearchField(QWidget* parent) : QLineEdit(parent) {
     setPlaceholderText(QString::fromUtf16(u"検索 (Ctrl+F)"));
     setClearButtonEnabled(true);
+    // The placeholder is not read out: the field and its clear button are named.
+    setAccessibleName(QString::fromUtf16(u"検索"));
+    setAccessibleDescription(
+        QString::fromUtf16(u"タイトル、著者、コメントに含まれる言葉で本を絞り込みます (Ctrl+F)"));
+    if (QAction* clear = findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction"))) {
+        const QString name = QString::fromUtf16(u"検索を消す");
+        clear->setText(name);
+        clear->setToolTip(name);
+        for (QObject* shown : clear->associatedObjects())
+            if (auto* button = qobject_cast<QWidget*>(shown); button && button != this)
+                button->setAccessibleName(name);
+    }
 }
 
 bool SearchField::event(QEvent* event) {

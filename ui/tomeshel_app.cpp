@@ -10,8 +10,11 @@
 #include "platform/qt/message_box.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
+#include "platform/ui_language.h"
 #include "ui/command_line.h"
 #include "ui/command_line_export.h"
+#include "ui/context_menu_key.h"
+#include "ui/qt_japanese.h"
 #include "ui/tomeshel_dlg.h"
 #include "ui/ui_font.h"
 #include "ui/worker_threads.h"
@@ -56,6 +59,11 @@ int CtomeshelApp::Run(int argc, char** argv) {
 
     QApplication application(argc, argv);
     UseJapaneseUiFont();
+    QtJapaneseTranslator qtJapanese(SystemSpeaksJapanese());
+    InstallQtJapanese(
+        qtJapanese, QtTranslationFolders(QString::fromStdU16String(TextFromPath(folders.shipped))));
+    ContextMenuKey contextMenuKey;
+    application.installEventFilter(&contextMenuKey);
     // Desktops match the window to its menu entry (and its icon) by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("tomeshel"));
     if (const auto answer = RejectUnknownArguments(QCoreApplication::arguments()))

@@ -28,6 +28,7 @@
 #include "ui/catalogue_covers.h"
 #include "ui/catalogue_watch.h"
 #include "ui/content_watch.h"
+#include "ui/search_field.h"
 #include "ui/shelf_tab_control.h"
 #include "ui/threaded_step_runner.h"
 #include "ui/worker_threads.h"
@@ -132,11 +133,24 @@ void CtomeshelDlg::BuildControls() {
         button->setAutoDefault(false);  // Enter never ends the window
         button->installEventFilter(this);
     }
+    // Read by what they do, not by the glyphs' names.
+    upButton_->setAccessibleName(T(u"上へ移す"));
+    upButton_->setAccessibleDescription(T(u"選んだ本を一つ上へ移します (Shift+↑)"));
+    upButton_->setToolTip(upButton_->accessibleDescription());
+    downButton_->setAccessibleName(T(u"下へ移す"));
+    downButton_->setAccessibleDescription(T(u"選んだ本を一つ下へ移します (Shift+↓)"));
+    downButton_->setToolTip(downButton_->accessibleDescription());
 
     tabControl_ = new ShelfTabControl(client_);
     tabControl_->setObjectName(QStringLiteral("shelfTabControl"));
+    tabControl_->Tabs().setObjectName(QStringLiteral("shelfTabs"));
     list_ = new CAnimeListCtrl1(client_);
     list_->setObjectName(QStringLiteral("bookList"));
+    // The list is named for what it is (the tab bar reads as the tab it shows), and says
+    // what the keys do.
+    list_->setAccessibleName(T(u"本の一覧"));
+    list_->setAccessibleDescription(
+        T(u"Enter で本を開く、Shift+↑↓ で本を移す、メニューキーか Shift+F10 でメニュー"));
     list_->SetOtherCovers([this](const std::u16string& id) { return CatalogueCoverOf(id); });
     list_->installEventFilter(this);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -151,6 +165,11 @@ void CtomeshelDlg::BuildControls() {
     TabBar().installEventFilter(this);
     connect(&TabBar(), &QTabBar::currentChanged, this, [this] { OnTabSelChange(); });
     BuildSearchRow();
+    // Tab goes in reading order: the top row left to right, the list, then its tabs below.
+    QWidget::setTabOrder(upButton_, downButton_);
+    QWidget::setTabOrder(downButton_, searchField_);
+    QWidget::setTabOrder(searchField_, list_);
+    QWidget::setTabOrder(list_, &TabBar());
 }
 
 void CtomeshelDlg::ConnectCommands() {

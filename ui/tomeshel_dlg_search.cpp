@@ -27,6 +27,8 @@ void CtomeshelDlg::BuildSearchRow() {
     searchField_->setObjectName(QStringLiteral("searchField"));
     updateStatus_ = new ElidedLabel(client_);
     updateStatus_->setObjectName(QStringLiteral("updateStatus"));
+    // Read by its text, which is the news; what kind of news it is, by its description.
+    updateStatus_->setAccessibleDescription(QString::fromUtf16(u"取得の状況"));
 
     connect(searchField_, &QLineEdit::textChanged, this,
             [this](const QString& text) { OnSearchTextChanged(text); });
