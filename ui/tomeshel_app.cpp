@@ -1,6 +1,7 @@
 #include "ui/tomeshel_app.h"
 
 #include <QApplication>
+#include <QTranslator>
 #include <chrono>
 
 #include "library/paths.h"
@@ -10,7 +11,6 @@
 #include "platform/qt/message_box.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
-#include "platform/ui_language.h"
 #include "ui/command_line.h"
 #include "ui/command_line_export.h"
 #include "ui/context_menu_key.h"
@@ -59,7 +59,7 @@ int CtomeshelApp::Run(int argc, char** argv) {
 
     QApplication application(argc, argv);
     UseJapaneseUiFont();
-    QtJapaneseTranslator qtJapanese(SystemSpeaksJapanese());
+    QTranslator qtJapanese;
     InstallQtJapanese(
         qtJapanese, QtTranslationFolders(QString::fromStdU16String(TextFromPath(folders.shipped))));
     ContextMenuKey contextMenuKey;
