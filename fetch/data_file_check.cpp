@@ -46,6 +46,23 @@ std::vector<StepBook> PlanDataFileCheck(const BookRecords& books) {
     return plan;
 }
 
+std::vector<StepBook> PlanCoverFileCheck(const BookRecords& books) {
+    std::vector<StepBook> plan;
+    std::size_t position = 0;
+    for (const BookRecord& record : books) {
+        // A cover already due is on its way; one without a handle was never read from a file.
+        if (record.getted == 1 && record.cover != 0 && record.coverdue != 1) {
+            StepBook& book = plan.emplace_back();
+            book.position = position;
+            book.record.ID = record.ID;
+            book.record.getted = 1;
+            book.record.cover = record.cover;
+        }
+        ++position;
+    }
+    return plan;
+}
+
 bool RunDataFileCheck(const std::vector<StepBook>& plan,
                       const std::function<void(StepEvent&&)>& emit, const StepStop& stop) {
     for (const StepBook& book : plan) {
@@ -59,6 +76,7 @@ bool RunDataFileCheck(const std::vector<StepBook>& plan,
             gone.record.ID = shown.ID;
             emit(std::move(gone));
         }
+        if (!shown.datastamp.Known()) continue;  // planned for its cover alone
         // The same version: the file holds what was read from it. Only a changed one is read.
         if (BookDataFileStamp(shown.ID) == shown.datastamp) continue;
         StepEvent event;

@@ -13,10 +13,16 @@
 // or this run's), in list order. Window's thread.
 std::vector<StepBook> PlanDataFileCheck(const BookRecords& books);
 
+// The books shown with a cover, to look for their cover files alone (their versions are left
+// unknown, so no data file is looked at): a cover file removed while the program runs is
+// downloaded again. Window's thread.
+std::vector<StepBook> PlanCoverFileCheck(const BookRecords& books);
+
 // Looks at each book's data file: one of another version is read, and a DataFileChecked
 // outcome carries its fields and version when they differ from the record's. A file gone
 // lands as an unknown version, which the index leaves out; a cover file gone, as
-// CoverFileGone. False when stopped before the end.
+// CoverFileGone. A book planned without a known version is looked at for its cover alone.
+// False when stopped before the end.
 bool RunDataFileCheck(const std::vector<StepBook>& plan,
                       const std::function<void(StepEvent&&)>& emit, const StepStop& stop);
 

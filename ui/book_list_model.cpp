@@ -178,6 +178,19 @@ void BookListModel::RemoveRows(const std::vector<int>& rows) {
     }
 }
 
+void BookListModel::RemoveRowsWhere(const std::function<bool(QStringView key)>& gone) {
+    std::vector<int> shownRows;
+    for (int row = 0; row < rowCount(); ++row)
+        if (gone(TextView(row, 0))) shownRows.push_back(row);
+    RemoveRows(shownRows);
+    if (!IsFiltered()) return;
+    // What is left to take out is hidden: the view shows the same rows in the same places, so
+    // only the count of the rows shown from the bottom is made again.
+    const std::size_t before = rows_.size();
+    std::erase_if(rows_, [&gone](const PackedRow& row) { return gone(row.Part(0)); });
+    if (rows_.size() != before) FindShownRows();
+}
+
 void BookListModel::BeginBatch() { ++batchDepth_; }
 
 void BookListModel::EndBatch() {

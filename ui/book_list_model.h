@@ -5,6 +5,7 @@
 #include <QStringView>
 #include <array>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "library/book_record.h"
@@ -39,6 +40,8 @@ public:
     void Clear();
     // Takes out the given rows (ascending); the rows between them keep their order.
     void RemoveRows(const std::vector<int>& rows);
+    // Takes out every row whose key gone names, the rows a filter hides too.
+    void RemoveRowsWhere(const std::function<bool(QStringView key)>& gone);
 
     // While a batch is open, rows put at the top wait and go in together when it closes,
     // so that loading many books tells the view once.

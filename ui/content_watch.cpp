@@ -18,11 +18,12 @@ ContentListing ListNow(const std::u16string& folder, const KnownFolderDates* ear
 
 }  // namespace
 
-ContentFolderWatch::ContentFolderWatch(QObject* parent) : QObject(parent) {}
+FolderWatch::FolderWatch(QObject* parent) : QObject(parent) {}
 
-ContentFolderWatch::~ContentFolderWatch() = default;
+FolderWatch::~FolderWatch() = default;
 
-void ContentFolderWatch::Watch(const std::filesystem::path& folder, std::function<void()> changed) {
+void FolderWatch::Watch(const std::filesystem::path& folder, std::function<void()> changed,
+                        bool withParent) {
     Release();
     changed_ = std::move(changed);
     if (folder.empty()) return;
@@ -35,17 +36,17 @@ void ContentFolderWatch::Watch(const std::filesystem::path& folder, std::functio
     // The system does not always tell of the watched folder itself going (renamed, a drive
     // unplugged): its parent's change does.
     const std::filesystem::path parent = folder.parent_path();
-    if (!parent.empty() && parent != folder)
+    if (withParent && !parent.empty() && parent != folder)
         watcher_->addPath(QString::fromStdU16String(TextFromPath(parent)));
     folder_ = QString::fromStdU16String(TextFromPath(folder));
 }
 
-void ContentFolderWatch::Release() {
+void FolderWatch::Release() {
     watcher_.reset();
     changed_ = nullptr;
 }
 
-bool ContentFolderWatch::Watching() const {
+bool FolderWatch::Watching() const {
     return watcher_ && watcher_->directories().contains(folder_);
 }
 

@@ -11,16 +11,17 @@
 
 class QFileSystemWatcher;
 
-// Tells when the content folder changes: a book folder made, removed or renamed, or the folder
-// itself gone or back (its parent is watched too). The system's own change notification
-// (through Qt's watcher); a folder that goes stops being watched: Watch it again once back.
-class ContentFolderWatch : public QObject {
+// Tells when a folder changes: an entry made, removed or renamed, and with its parent watched
+// too, the folder itself gone or back. The system's own change notification (through Qt's
+// watcher); a folder that goes stops being watched: Watch it again once back.
+class FolderWatch : public QObject {
 public:
-    explicit ContentFolderWatch(QObject* parent = nullptr);
-    ~ContentFolderWatch() override;
+    explicit FolderWatch(QObject* parent = nullptr);
+    ~FolderWatch() override;
     // Watches folder from now on (an empty path: nothing); changed is called on the window's
-    // thread at each change.
-    void Watch(const std::filesystem::path& folder, std::function<void()> changed);
+    // thread at each change. Without withParent the folder's own going may pass unnoticed.
+    void Watch(const std::filesystem::path& folder, std::function<void()> changed,
+               bool withParent = true);
     void Release();
     bool Watching() const;
 

@@ -29,6 +29,9 @@ inline constexpr int kIndexedCatalogueDelayMs = 1000;
 inline constexpr int kRescanTimer = 5;
 inline constexpr int kRescanSettleMs = 1500;
 inline constexpr int kFolderLookMs = 5000;
+// Timer 6 looks for the covers of the list once changes to the covers folder have settled.
+inline constexpr int kCoverCheckTimer = 6;
+inline constexpr int kCoverCheckSettleMs = 1500;
 
 // Keeps the update's work out of the window's thread from downloading and from landing while
 // a command works (see UpdatePause).

@@ -97,7 +97,8 @@ CtomeshelDlg::CtomeshelDlg(const DialogSeams& seams, QWidget* parent)
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
     BuildControls();
-    contentWatch_ = new ContentFolderWatch(this);
+    contentWatch_ = new FolderWatch(this);
+    coverWatch_ = new FolderWatch(this);
     ConnectCommands();
     timers_->SetHandler([this](int id) { OnTimer(id); });
     splash_ = OrOwn<SplashView, SplashWindow>(seams.splash, ownSplash_);
@@ -229,6 +230,7 @@ void CtomeshelDlg::OnInitDialog() {
     LayoutControls();
     state_.BaseCaption = windowTitle().left(kMaxCaption).toStdU16String();
     initialised_ = true;
+    WatchCoverFolder();
     ScanContentFolder();
     state_.ScrollTimerId = timers_->SetTimer(kScrollTimer, kScrollIntervalMs);
     timers_->SetTimer(kStatusTimer, kStatusIntervalMs);
@@ -345,8 +347,10 @@ void CtomeshelDlg::Shutdown() {
     timers_->KillTimer(kStatusTimer);
     timers_->KillTimer(kCatalogueTimer);
     timers_->KillTimer(kRescanTimer);
+    timers_->KillTimer(kCoverCheckTimer);
     ownCatalogue_.reset();  // no more readings
     contentWatch_->Release();
+    coverWatch_->Release();
     ownLister_.reset();
     pendingListing_.reset();
     // A context menu open over the window would keep the program running behind it.

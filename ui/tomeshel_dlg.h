@@ -148,6 +148,8 @@ private:
     void ShowIndexedBooks(ScanOutcome& outcome, bool coversKept);
     void OnStepOutcome(std::vector<StepEvent>&& events, bool ended, std::optional<bool> more);
     void LandStep(std::vector<StepEvent>&& events, bool ended, std::optional<bool> more);
+    // Keeps whether the latest fetch of a page came through, for the status line.
+    void NoteFetchOutcome(StepEvent::Kind kind);
     // After a step (or the check) has landed: the check once the list came from the index,
     // and the index brought up to date.
     void AfterStepLanded();
@@ -229,8 +231,15 @@ private:
     void LandListing(ContentListing&& listing);
     // Gives the books of the list the dates of listing where they differ (a folder made anew).
     void TakeListedDates(const ContentListing& listing);
-    // New books came while the update had run out of books: it starts again for them.
-    void ResumeUpdateForNewBooks();
+    // New books, or covers to download, came while the update had run out of books: it starts
+    // again for them.
+    void ResumeRanOutUpdate();
+
+    // The covers folder while the program runs: a cover file removed is downloaded again.
+    void WatchCoverFolder();
+    void OnCoverFolderChanged();
+    void CheckCoversWhenFree();
+    void AfterCoverCheckLanded();
 
     DialogState state_;
     std::unique_ptr<TimerService> ownTimers_;
@@ -297,9 +306,15 @@ private:
 
     std::unique_ptr<ContentLister> ownLister_;
     ContentLister* lister_;
-    ContentFolderWatch* contentWatch_ = nullptr;  // a child of the window
+    FolderWatch* contentWatch_ = nullptr;  // a child of the window
+    FolderWatch* coverWatch_ = nullptr;    // the covers folder; a child of the window
+    bool coverCheckDue_ = false;           // the covers folder changed: its covers are looked for
+    bool coverCheckLanding_ = false;       // the work in flight is that look
     std::unique_ptr<ContentListing> pendingListing_;
     bool contentUnreadable_ = false;  // the last listing failed: the status line says so
+    bool scanMissedFolder_ = false;   // the last scan could not list the folder
+    bool storeUnreached_ = false;     // the latest fetch failed: the status line says so
+    bool splashHidden_ = false;
     bool updateRanOut_ = false;       // the update stopped because every book had its data
     unsigned listingRound_ = 0;       // a scan starts a new round: older listings are stale
     // The listing the All list follows (folder and stamp), kept in the start-up index; none

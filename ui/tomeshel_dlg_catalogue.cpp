@@ -48,6 +48,8 @@ void CtomeshelDlg::AttachCatalogueNotesToLists() {
     }
     if (SelectedTab() == 0) {
         ShowNoteChanges(all, state_.BookList, true);
+        // Rows from the catalogue may be the first screen: the splash goes with it.
+        if (!all.gainedRow.empty()) HideSplash();
     } else if (shown != nullptr) {
         ShowNoteChanges(onShownShelf, ShelfForTab(state_.ShelfList, SelectedTab())->books, false);
     }

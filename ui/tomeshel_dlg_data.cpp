@@ -124,7 +124,13 @@ void CtomeshelDlg::EditSettings() {
     if (!changed) return;
     // The restart asks, and resumes or restarts the update itself.
     pause.HandOver();
+    const unsigned scansBefore = listingRound_;
     RestartFromScratch();
+    if (listingRound_ != scansBefore) return;
+    // No restart (answered No): the fetched data stay, but the list, its watch and the
+    // catalogue follow the folder now chosen, as a start with it would.
+    StopUpdate();
+    ScanContentFolder();
 }
 
 void CtomeshelDlg::KeepCommentOfBookWithoutData(int row, BookRecord& record,

@@ -16,11 +16,13 @@ void CtomeshelDlg::RefreshUpdateStatus() {
             ++progress.stored;
     }
     progress.running = state_.UpdateTimerId != 0;
+    progress.storeUnreached = storeUnreached_;
     // A step at work off the window's thread is the fetch itself: 0:00.
     if (progress.running)
         progress.nextStepMs = UpdateWorkInFlight() ? 0 : timers_->RemainingMs(kUpdateTimer);
     std::u16string text = UpdateStatusText(progress, CurrentProxyTrouble());
-    if (contentUnreadable_) text = u"Kindle のコンテンツフォルダを読めません ・ " + text;
+    if (contentUnreadable_)
+        text = u"Kindle のコンテンツフォルダを読めません" + (text.empty() ? u"" : u" ・ " + text);
     // setText repaints only when the text differs.
     updateStatus_->setText(QString::fromStdU16String(text));
 }

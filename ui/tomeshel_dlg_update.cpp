@@ -37,6 +37,11 @@ void CtomeshelDlg::ScanContentFolder() {
     listingOrigin_.reset();
     listingCheckPending_ = false;
     contentUnreadable_ = false;
+    scanMissedFolder_ = false;
+    storeUnreached_ = false;
+    // A look at the covers in flight is dropped with the step: it is made again after.
+    if (coverCheckLanding_) coverCheckDue_ = true;
+    coverCheckLanding_ = false;
     updateRanOut_ = false;
     // No step before the scan has landed: it sets timer 1 itself.
     if (state_.UpdateTimerId != 0) timers_->KillTimer(state_.UpdateTimerId);
@@ -83,6 +88,7 @@ void CtomeshelDlg::LandScan(ScanOutcome&& outcome) {
     state_.BookList = std::move(outcome.books);
     emptyNotice_ = EmptyListNotice(outcome.listed, !state_.BookList.empty(), outcome.contentFolder);
     list_->viewport()->update();
+    scanMissedFolder_ = !outcome.listed;
     if (!outcome.listed) {
         // Nothing will run: the caption must not claim an update, and no step will come to
         // take the splash away.
@@ -142,6 +148,8 @@ void CtomeshelDlg::ShowIndexedBooks(ScanOutcome& outcome, bool coversKept) {
             list_->Rows().ReplaceWith(std::move(*outcome.indexedRows));
         else
             list_->Rows().ReplaceWith(BookListModel::PrepareLandedRows(state_.BookList));
+        // The first screen is there: the splash has nothing left to cover.
+        if (list_->Rows().rowCount() > 0) HideSplash();
     }
     // Shelf copies put there before their book had data take what the index gave.
     BeginLandingBooks();
@@ -179,6 +187,10 @@ void CtomeshelDlg::OnTimer(int id) {
     } else if (id == kRescanTimer) {
         timers_->KillTimer(kRescanTimer);
         ListContentAgain();
+    } else if (id == kCoverCheckTimer) {
+        timers_->KillTimer(kCoverCheckTimer);
+        coverCheckDue_ = true;
+        CheckCoversWhenFree();
     } else if (id == kCatalogueTimer) {
         timers_->KillTimer(kCatalogueTimer);
         WatchCatalogue();
@@ -190,6 +202,13 @@ void CtomeshelDlg::OnTimer(int id) {
 // The step's reading and fetching run off the window's thread; the window goes on answering
 // and the step lands between two commands.
 void CtomeshelDlg::StartUpdateStep() {
+    // A look at the covers never holds a step up: it gives way, and is made again after it.
+    if (coverCheckLanding_ && steps_->Busy()) {
+        steps_->Drop(std::chrono::seconds(1));
+        landing_.reset();
+        coverCheckLanding_ = false;
+        coverCheckDue_ = true;
+    }
     if (steps_->Busy()) {
         // The last step, held up by a command, is still reading: it keeps its turn.
         state_.UpdateTimerId = timers_->SetTimer(kUpdateTimer, kUpdateIntervalMs);
@@ -225,7 +244,10 @@ void CtomeshelDlg::LandStep(std::vector<StepEvent>&& events, bool ended, std::op
     list_->Rows().BeginBatch();
     BeginLandingBooks();
     if (!landing_) landing_ = std::make_unique<StepLanding>(state_.BookList, *this);
-    for (StepEvent& event : events) landing_->Apply(std::move(event));
+    for (StepEvent& event : events) {
+        NoteFetchOutcome(event.kind);
+        landing_->Apply(std::move(event));
+    }
     if (ended) landing_.reset();
     list_->Rows().EndBatch();
     rowsById_.reset();
@@ -243,6 +265,9 @@ void CtomeshelDlg::LandStep(std::vector<StepEvent>&& events, bool ended, std::op
             updateRanOut_ = true;
         }
     }
+    // A step that ran to its end has had its say, whatever it fetched: the splash must not
+    // stay over the list when the store cannot be reached (the status line tells why).
+    if (ended && more.has_value()) HideSplash();
     // Counting 20,000 books for every thousand landed would slow the landing down; the status
     // timer shows the count meanwhile.
     if (ended) RefreshUpdateStatus();
@@ -250,6 +275,7 @@ void CtomeshelDlg::LandStep(std::vector<StepEvent>&& events, bool ended, std::op
         checkLanding_ = false;
         dataCheckPending_ = false;  // every book shows what its file holds
     }
+    if (ended && coverCheckLanding_) AfterCoverCheckLanded();
     if (ended) AfterStepLanded();
 }
 
@@ -271,6 +297,7 @@ void CtomeshelDlg::AfterStepLanded() {
     // The start-up is done once the first step (and the index's check) has landed.
     if (!checkDue_ && !steps_->Busy()) SweepLeftoversOnce();
     TryLandListing();
+    CheckCoversWhenFree();
 }
 
 void CtomeshelDlg::Hold() {
@@ -294,13 +321,14 @@ void CtomeshelDlg::Release() {
         LandCatalogueNotes(std::move(notes));
     }
     TryLandListing();
+    CheckCoversWhenFree();
     if (heldStep_.events.empty() && !heldStep_.ended) return;
     HeldStep held = std::move(heldStep_);
     heldStep_ = HeldStep();
     LandStep(std::move(held.events), held.ended, held.more);
 }
 
-void CtomeshelDlg::ResumeUpdateForNewBooks() {
+void CtomeshelDlg::ResumeRanOutUpdate() {
     updateRanOut_ = false;
     setWindowTitle(QString::fromStdU16String(state_.BaseCaption + kUpdatingSuffix));
     SetUpdateMenu(true);
@@ -333,5 +361,15 @@ void CtomeshelDlg::SetUpdateMenu(bool running) {
 }
 
 void CtomeshelDlg::HideSplash() {
-    if (splash_) splash_->Hide();
+    // It goes once, and for good: the first screen, or the first step, has come.
+    if (splashHidden_ || !splash_) return;
+    splashHidden_ = true;
+    splash_->Hide();
+}
+
+void CtomeshelDlg::NoteFetchOutcome(StepEvent::Kind kind) {
+    if (kind == StepEvent::Kind::FetchFailed)
+        storeUnreached_ = true;
+    else if (kind == StepEvent::Kind::BookFetched || kind == StepEvent::Kind::PageGone)
+        storeUnreached_ = false;
 }

@@ -89,6 +89,13 @@ void CtomeshelDlg::LandListing(ContentListing&& listing) {
         return;
     }
     contentUnreadable_ = false;
+    // The folder was missing when the list was made (a drive mounted later, the reading app
+    // installed after the first start): it is scanned now as a start scans it, with the
+    // shelves and the update, rather than merged into a list that was never made.
+    if (scanMissedFolder_) {
+        ScanContentFolder();
+        return;
+    }
     if (!contentWatch_->Watching()) WatchContentFolder();
     listingOrigin_ = ListingOrigin{ContentFolder, listing.stamp};
     TakeListedDates(listing);
@@ -115,15 +122,10 @@ void CtomeshelDlg::LandListing(ContentListing&& listing) {
     const bool allTab = SelectedTab() == 0;
     rowsById_.reset();
     if (!gone.empty()) {
-        if (allTab) {
-            std::vector<int> rows;
-            const BookListModel& model = list_->Rows();
-            for (int row = 0; row < model.rowCount(); ++row) {
-                const QStringView key = model.TextView(row, 0);
-                if (gone.count(IdOfKey(key))) rows.push_back(row);
-            }
-            list_->Rows().RemoveRows(rows);
-        }
+        // Rows a search hides go too: they would come back without a record once it is cleared.
+        if (allTab)
+            list_->Rows().RemoveRowsWhere(
+                [&gone](QStringView key) { return gone.count(IdOfKey(key)) != 0; });
         state_.BookList.remove_if(
             [&gone](const BookRecord& record) { return gone.count(record.ID) != 0; });
     }
@@ -146,7 +148,7 @@ void CtomeshelDlg::LandListing(ContentListing&& listing) {
             if (top > 0) list_->ScrollToTopRow(top + static_cast<int>(changes.gainedRow.size()));
         }
         state_.BookList.splice(state_.BookList.end(), added);
-        if (state_.UpdateTimerId == 0 && updateRanOut_) ResumeUpdateForNewBooks();
+        if (state_.UpdateTimerId == 0 && updateRanOut_) ResumeRanOutUpdate();
     }
     rowsById_.reset();
     emptyNotice_ = EmptyListNotice(true, !state_.BookList.empty(), ContentFolder);

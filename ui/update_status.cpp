@@ -86,7 +86,8 @@ std::u16string CountsText(const UpdateProgress& progress) {
 
 std::u16string UpdateStatusText(const UpdateProgress& progress, const ProxyTrouble& proxyTrouble) {
     const std::u16string counts = CountsText(progress);
-    const std::u16string trouble = ProxyTroubleText(proxyTrouble);
+    std::u16string trouble = ProxyTroubleText(proxyTrouble);
+    if (trouble.empty() && progress.storeUnreached) trouble = u"ストアから取得できません。";
     if (trouble.empty() || counts.empty()) return counts;
     return trouble + u" ・ " + counts;
 }

@@ -16,12 +16,15 @@ struct UpdateProgress {
     // Of the books without data in memory, those whose data file is there: the update loads
     // them without a fetch, so they take no minute of their own.
     std::int64_t stored = 0;
+    // The latest fetch of a page failed (no network, the store down): the next step tries again.
+    bool storeUnreached = false;
 };
 
 // "取得済み 1,234 / 2,000 ・ 次の取得まで 0:42 ・ 残り 約12時間46分" while the update runs,
 // "すべて取得済み (2,000)" once every book has its data, "停止中 (1,234 / 2,000)" after a
 // stop, and nothing for an empty library. The time left assumes one fetch a minute. Trouble
 // with the user's proxy on the latest fetch leads the text while it lasts:
-// "プロキシ（host:port）が認証を求めています。 ・ 取得済み ...".
+// "プロキシ（host:port）が認証を求めています。 ・ 取得済み ...". Otherwise a latest fetch that
+// failed does: "ストアから取得できません。 ・ 取得済み ...".
 std::u16string UpdateStatusText(const UpdateProgress& progress,
                                 const ProxyTrouble& proxyTrouble = {});

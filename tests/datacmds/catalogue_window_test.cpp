@@ -149,6 +149,29 @@ TEST_F(CatalogueWindowTest, EveryBookTheCatalogueKnowsHasARowBeforeAnyFetch) {
     EXPECT_EQ(window_->List().Rows().rowCount(), 0);
 }
 
+// Offline, every fetch fails: the splash goes with the first screen all the same, whether the
+// catalogue or the start-up index gives it, before the first step has ended.
+TEST_F(CatalogueWindowTest, TheSplashGoesWithTheFirstScreenBeforeAnyFetch) {
+    store_.SetMisbehaviour(LocalStore::Misbehaviour::SendNothing);
+    OpenBeforeAnyStep();
+    ASSERT_EQ(RowIds(), std::vector<std::u16string>{kKnown});  // the catalogue's
+    EXPECT_EQ(splash_.hides, 1);
+    // Online again, every book is fetched; the index is written at the close.
+    store_.SetMisbehaviour(LocalStore::Misbehaviour::None);
+    FetchEverything();
+    window_->close();
+    window_.reset();
+
+    store_.SetMisbehaviour(LocalStore::Misbehaviour::SendNothing);
+    catalogue_ = InlineCatalogueWatch();  // no catalogue this time
+    AddBookFolder(u"B000000005");         // and a book to fetch, which fails
+    splash_.hides = 0;
+    OpenWindow();
+    EXPECT_FALSE(RowIds().empty());              // the index's
+    EXPECT_TRUE(timers_.IsArmed(kUpdateTimer));  // no step has run yet
+    EXPECT_EQ(splash_.hides, 1);
+}
+
 // The start-up index of a library hardly fetched gives no first screen worth waiting for: the
 // catalogue's rows come at once all the same.
 TEST_F(CatalogueWindowTest, AnIndexOfFewBooksDoesNotHoldTheCatalogueBack) {

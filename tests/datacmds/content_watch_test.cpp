@@ -2,20 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <filesystem>
 #include <utility>
 
 #include "data_window_fixture.h"
+#include "dialogs/config_dlg.h"
 #include "dialogs/direct_input_dlg.h"
+#include "fetch/cover_cache.h"
 #include "scan/content_scan.h"
 #include "support/file_bytes.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
 #include "ui/elided_label.h"
 #include "ui/row_key.h"
+#include "ui/search_field.h"
 
 namespace {
 
@@ -165,6 +171,95 @@ TEST_F(ContentWatchTest, AListingDuringACommandLandsAfterIt) {
     window_->EditBookData();
     EXPECT_EQ(AllIds().size(), 2u);
     EXPECT_FALSE(HasRow(u"B000000003"));
+}
+
+// A book whose folder goes while a search hides its row: the row goes with the record, and
+// clearing the search shows no row without a book behind it.
+TEST_F(ContentWatchTest, ABookRemovedWhileASearchHidesItsRowLeavesNoRowBehind) {
+    window_->SearchBox().setText(QStringLiteral("B000000001"));
+    ASSERT_EQ(window_->List().Rows().rowCount(), 1);
+    fs::remove_all(fs::path(ContentPath().toStdString()) / "B000000002_EBOK");
+    Settle();
+    EXPECT_EQ(window_->List().Rows().rowCount(), 1);
+    window_->SearchBox().clear();
+    EXPECT_EQ(window_->List().Rows().rowCount(), 2);
+    EXPECT_FALSE(HasRow(u"B000000002"));
+    EXPECT_TRUE(HasRow(u"B000000001"));
+    EXPECT_TRUE(HasRow(u"B000000003"));
+}
+
+// Another folder chosen in the settings, the restart answered No: the fetched data stay, and
+// the list and its watch follow the folder chosen at once. A change in the folder left behind
+// changes nothing.
+TEST_F(ContentWatchTest, AFolderChosenWithoutARestartIsListedAndWatchedAtOnce) {
+    const fs::path other = ProgramPath() / "other content";
+    fs::create_directories(other / "B0000000X1_EBOK");
+    StoreBook(Book(u"B0000000X1", u"別の本"));
+    prompter_.Answer(PromptAnswer::No);
+    WhenShown<CConfigDlg>([&other](CConfigDlg& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("pathEdit"))
+            ->setText(QString::fromStdU16String(other.u16string()));
+        dialog.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+    });
+    window_->EditSettings();
+    ASSERT_EQ(prompter_.shown.size(), 1u);  // the restart question
+    EXPECT_TRUE(fs::exists(DataFile(u"B000000001")));
+    EXPECT_EQ(AllIds(), std::vector<std::u16string>{u"B0000000X1"});
+    timers_.Advance(kFirstUpdateDelayMs);
+    EXPECT_TRUE(HasRow(u"B0000000X1"));
+    EXPECT_FALSE(HasRow(u"B000000001"));
+
+    AddBookFolder(u"B000000009");  // in the folder left behind
+    fs::create_directories(other / "B0000000X2_EBOK");
+    Settle();
+    EXPECT_EQ(AllIds(), (std::vector<std::u16string>{u"B0000000X1", u"B0000000X2"}));
+}
+
+// The content folder is missing at the start (a drive mounted later, the reading app installed
+// after the program's first start) and made while the window is open.
+class LateContentFolderTest : public DataWindowTest {
+protected:
+    void SetUp() override {
+        DataWindowTest::SetUp();
+        fs::remove_all(fs::path(ContentPath().toStdString()));
+        StoreBook(Book(u"B000000001", u"前に取得した本"), QSize(10, 14));
+        ServeBook(u"B000000002", u"新しい本", u"著者", 1);
+        StoreShelves({ShelfRecord{u"棚", {Book(u"B000000001", u"前に取得した本")}, 0}});
+    }
+
+    std::size_t Rows() { return static_cast<std::size_t>(window_->List().Rows().rowCount()); }
+
+    InlineContentLister lister_;
+};
+
+// Once readable it is scanned as a start would scan it: both books have rows (the stored one
+// loaded, the new one fetched), the shelf has its tab, and the update runs.
+TEST_F(LateContentFolderTest, AFolderMadeAfterTheStartIsScannedAsAStartWould) {
+    OpenWindow(&lister_);
+    timers_.Advance(kFolderLookMs);  // still missing
+    EXPECT_TRUE(window_->State().BookList.empty());
+    EXPECT_EQ(window_->TabBar().count(), 1);
+
+    AddBookFolder(u"B000000001");
+    AddBookFolder(u"B000000002");
+    timers_.Advance(kFolderLookMs);  // the look finds it
+    EXPECT_EQ(window_->State().BookList.size(), 2u);
+    EXPECT_EQ(window_->TabBar().count(), 2);
+    EXPECT_NE(window_->State().UpdateTimerId, 0);
+    EXPECT_FALSE(window_->Menu().startUpdate->isEnabled());
+
+    // (A stored book behind the new one in the listing is loaded a step later.)
+    timers_.Advance(kFirstUpdateDelayMs);
+    timers_.Advance(kUpdateIntervalMs);
+    EXPECT_EQ(Rows(), 2u);
+    EXPECT_EQ(AllRecord(u"B000000002").title, u"新しい本");
+    EXPECT_EQ(AllRecord(u"B000000001").title, u"前に取得した本");
+
+    // And it is watched from then on.
+    AddBookFolder(u"B000000003");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return timers_.IsArmed(kRescanTimer); }, 5000));
+    timers_.Advance(kRescanSettleMs);
+    EXPECT_EQ(window_->State().BookList.size(), 3u);
 }
 
 }  // namespace

@@ -68,8 +68,9 @@ TEST_F(SettingsDialogTest, CancelKeepsTheFolderWhateverWasTyped) {
 }
 
 // A changed folder asks the restart question. No keeps the new folder as the setting and
-// deletes nothing; the settings file holds it after the close.
-TEST_F(SettingsDialogTest, ChangedFolderAnsweredNoIsKeptWithoutARestart) {
+// deletes nothing; the list is made from the new folder at once, and the settings file holds
+// it after the close.
+TEST_F(SettingsDialogTest, ChangedFolderAnsweredNoIsListedWithoutARestart) {
     const std::u16string typed = other_.u16string() + u"/";  // a trailing separator counts
     prompter_.Answer(PromptAnswer::No);
     RunSettings(&typed, "okButton");
@@ -79,7 +80,9 @@ TEST_F(SettingsDialogTest, ChangedFolderAnsweredNoIsKeptWithoutARestart) {
     EXPECT_EQ(prompter_.shown[0].text,
               u"データ取得を最初からやり直します。\r\n\r\nよろしいですか？");
     EXPECT_TRUE(fs::exists(DataFile(u"B000000001")));
-    EXPECT_EQ(timers_.DueIn(kUpdateTimer), kUpdateIntervalMs);
+    ASSERT_EQ(window_->State().BookList.size(), 1u);
+    EXPECT_EQ(window_->State().BookList.front().ID, u"B0000000X1");
+    EXPECT_EQ(timers_.DueIn(kUpdateTimer), kFirstUpdateDelayMs);
     window_->Menu().exit->trigger();
     EXPECT_NE(ReadBytes(ProgramPath() / "tomeshel.ini").find(Utf16Le(u"content-path = " + typed)),
               std::string::npos);

@@ -40,6 +40,9 @@ TEST(UpdateStatusTextTest, Forms) {
         {{5, 5, true, 30000}, u"すべて取得済み (5)"},
         {{0, 0, true, 100}, u""},
         {{0, 0, false, -1}, u""},
+        // The latest fetch failed: why nothing comes leads the text.
+        {{0, 3, true, 60000, 0, true},
+         u"ストアから取得できません。 ・ 取得済み 0 / 3 ・ 次の取得まで 1:00 ・ 残り 約3分"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(QString::fromStdU16String(UpdateStatusText(c.progress)),
@@ -115,6 +118,23 @@ TEST_F(UpdateStatusWindowTest, FollowsTheUpdateEverySecond) {
     EXPECT_EQ(window_->State().UpdateTimerId, 0);
     EXPECT_EQ(Status(), QString::fromUtf16(u"すべて取得済み (3)"));
     EXPECT_EQ(store_.RequestCount(), 3);
+}
+
+// Offline (no network, the store down), the first step's fetch fails: the splash goes all the
+// same, and the status says why nothing came until a fetch gets through.
+TEST_F(UpdateStatusWindowTest, AStoreThatCannotBeReachedIsToldAndTheSplashGoes) {
+    store_.SetMisbehaviour(LocalStore::Misbehaviour::SendNothing);
+    Open();
+    timers_.Advance(100);
+    ASSERT_EQ(window_->State().BookList.front().fetchfailures, 1);
+    EXPECT_EQ(splash_.hides, 1);
+    EXPECT_EQ(Status(), QString::fromUtf16(u"ストアから取得できません。 ・ 取得済み 0 / 3 ・ "
+                                           u"次の取得まで 1:00 ・ 残り 約3分"));
+
+    store_.SetMisbehaviour(LocalStore::Misbehaviour::None);
+    timers_.Advance(60000);
+    EXPECT_EQ(Status(), QString::fromUtf16(u"取得済み 1 / 3 ・ 次の取得まで 1:00 ・ 残り 約2分"));
+    EXPECT_EQ(splash_.hides, 1);
 }
 
 // Before the first step has loaded anything, books fetched in an earlier run count for no
