@@ -19,7 +19,7 @@ CatalogueNotes NotesOfCatalogue(const KindleCatalogue& catalogue);
 
 // How the rows of a list change when its records take new notes.
 struct NoteChanges {
-    std::vector<const BookRecord*> gainedRow;   // no row before, one now (list order)
+    std::vector<BookRecord*> gainedRow;         // no row before, one now (list order)
     std::vector<const BookRecord*> changedRow;  // a row before and now, showing other texts
     bool lostRow = false;                       // a record had a row and has none now
 };

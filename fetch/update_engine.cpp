@@ -67,6 +67,9 @@ FetchResult FetchBook(StepBook& book, const Emit& emit, const StepStop& stop) {
         std::error_code ignored;
         std::filesystem::remove(PathFromText(pagePath), ignored);
         record.getted = 1;
+        // Its row shows the comment typed on it all the same.
+        if (const std::optional<BookId> id = BookId::From(record.ID); id && record.comment.empty())
+            record.comment = KeptComment(*id).value_or(u"");
         StepEvent gone = Event(StepEvent::Kind::PageGone, book.position);
         gone.record = std::move(record);
         emit(std::move(gone));

@@ -29,9 +29,10 @@ public:
     virtual void ShowCheckedBook(const BookRecord& record) {
         if (SelectedTab() == 0) ShowChangedBook(record);
     }
-    // The record took the data of its data file or of the store. hadRow: the book had a row
-    // before (shown from the reading app's catalogue), which now shows the data in its place.
-    virtual void ShowLandedBook(const BookRecord& record, bool hadRow) {
+    // The record took the data of its data file or of the store (the view may lay newer data
+    // of its own over them). hadRow: the book had a row before (shown from the reading app's
+    // catalogue), which now shows the data in its place.
+    virtual void ShowLandedBook(BookRecord& record, bool hadRow) {
         if (SelectedTab() != 0) return;
         if (hadRow) {
             ShowChangedBook(record);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
+#include <map>
 #include <string>
 
 #include "library/book_record.h"
@@ -60,9 +60,10 @@ struct DialogState {
     // replace the stored shelves with an empty list.
     bool ShelfDataWasRead = false;
     UpdateHold* UpdateWork = nullptr;  // the window's, set when it is built
-    // Books whose data, changed by a command, their data files could not take yet: written
-    // again at the next change and at the close.
-    std::set<std::u16string> UnsavedBookData;
+    // Data of books, changed by a command, that their data files could not take yet (or, for
+    // a book without data, the comment its fetch waits for), by ID: written again at the next
+    // change and at the close. A copy, so that they outlive the book's records.
+    std::map<std::u16string, BookRecord> UnsavedBookData;
     SortDirections SortAscending;  // the next sort's direction per column, for every tab
     std::int32_t ShiftHeld = 0;    // Shift is down: Up and Down move books instead of the selection
 };

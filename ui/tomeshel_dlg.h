@@ -195,16 +195,25 @@ private:
     // Reads the data files of the books that the check of the start-up index may not have
     // reached yet, so that a command works on what the files hold.
     void FreshenBeforeCommand(const std::vector<std::u16string>& ids);
-    // After a command wrote a book's data file: a failure is told and the data are kept to be
-    // written again.
-    void NoteBookDataWritten(const std::u16string& id, bool written);
+    // After a command wrote the book's data file (or kept its comment): a failure is told and
+    // a copy of the data is kept to be written again.
+    void NoteBookDataWritten(const BookRecord& record, bool written);
     // Writes the data files that could not be written before; at the close (tellUser) what
     // still fails is named in a message. True when none is left.
     bool SaveUnsavedBookData(bool tellUser);
-    const BookRecord* RecordToSave(const std::u16string& id) const;
+    // What to write for unsaved data: the copy, or the book's record once the book's data
+    // landed over a copy that waited for them.
+    const BookRecord& DataToSave(const BookRecord& unsaved) const;
+    // A record that takes the book's data anew (loaded, fetched, listed again) takes the
+    // unsaved data over them: they are the newer ones.
+    void TakeUnsavedData(BookRecord& record) const;
+    // Records of books without data that get a row: each shows the comment waiting for the
+    // book's fetch.
+    void TakeWaitingComments(const std::vector<BookRecord*>& records) const;
     // After the restart removed the data files: the comments of the data that could not be
-    // written are kept for the books' next fetch (not for the books whose data files stayed).
-    void KeepUnsavedComments(const std::vector<BookId>& stayed);
+    // written are kept for the books' next fetch; the data of a book whose data file stayed
+    // stay to be written into it.
+    void KeepUnsavedBookData(const std::vector<BookId>& stayed);
 
     // The reading app's catalogue: watched from the content folder's cache folder, its notes
     // given to every record and shown; held while a command works.
@@ -215,7 +224,7 @@ private:
     void ShowNoteChanges(const NoteChanges& changes, const BookRecords& list, bool allTab);
     ImageHandle CatalogueCoverOf(const std::u16string& id);
     // UpdateView: a book's data landed; a row it had shows them once the part has landed.
-    void ShowLandedBook(const BookRecord& record, bool hadRow) override;
+    void ShowLandedBook(BookRecord& record, bool hadRow) override;
     void BeginLandingBooks();
     void FinishLandingBooks();
     // Reads the data files of books shown from the catalogue that the update has not read yet.

@@ -53,21 +53,44 @@ void CtomeshelDlg::FreshenBeforeCommand(const std::vector<std::u16string>& ids) 
     shelfCopiesById_.reset();
 }
 
-void CtomeshelDlg::NoteBookDataWritten(const std::u16string& id, bool written) {
+void CtomeshelDlg::NoteBookDataWritten(const BookRecord& record, bool written) {
     if (written) {
-        state_.UnsavedBookData.erase(id);
+        state_.UnsavedBookData.erase(record.ID);
         return;
     }
-    state_.UnsavedBookData.insert(id);
+    BookRecord& unsaved = state_.UnsavedBookData.insert_or_assign(record.ID, record).first->second;
+    unsaved.cover = 0;  // the cache's, which the copy has no use for
     prompter_->Show(kBookDataNotSaved, PromptIcon::Warning, PromptButtons::Ok);
 }
 
-const BookRecord* CtomeshelDlg::RecordToSave(const std::u16string& id) const {
-    const BookRecord* record = FindBook(state_.BookList, id);
-    if (record != nullptr && record->getted == 1) return record;
-    for (const ShelfRecord& shelf : state_.ShelfList)
-        if (const BookRecord* copy = FindBook(shelf.books, id)) return copy;
-    return record;  // a book without data, whose comment waits for its fetch
+const BookRecord& CtomeshelDlg::DataToSave(const BookRecord& unsaved) const {
+    // A comment that waited for the book's fetch: the fetch took it from the record into the
+    // data file (see TakeUnsavedData), which the record writes again.
+    if (unsaved.getted == 0) {
+        const BookRecord* record = FindBook(state_.BookList, unsaved.ID);
+        if (record != nullptr && record->getted == 1) return *record;
+    }
+    return unsaved;
+}
+
+void CtomeshelDlg::TakeUnsavedData(BookRecord& record) const {
+    const auto found = state_.UnsavedBookData.find(record.ID);
+    if (found == state_.UnsavedBookData.end()) return;
+    const BookRecord& unsaved = found->second;
+    record.comment = unsaved.comment;
+    if (unsaved.getted != 1 || record.getted != 1) return;
+    record.headline = unsaved.headline;
+    record.title = unsaved.title;
+    record.number = unsaved.number;
+    record.author = unsaved.author;
+    record.thumburl = unsaved.thumburl;
+    record.datastamp = {};  // the fields are no longer those of the file read
+}
+
+void CtomeshelDlg::TakeWaitingComments(const std::vector<BookRecord*>& records) const {
+    TakeKeptComments(records);
+    if (state_.UnsavedBookData.empty()) return;
+    for (BookRecord* record : records) TakeUnsavedData(*record);
 }
 
 bool CtomeshelDlg::KeepCommentForFetch(const BookRecord& record) {
@@ -78,17 +101,17 @@ bool CtomeshelDlg::KeepCommentForFetch(const BookRecord& record) {
 bool CtomeshelDlg::SaveUnsavedBookData(bool tellUser) {
     std::u16string titles;
     int named = 0;
-    for (auto id = state_.UnsavedBookData.begin(); id != state_.UnsavedBookData.end();) {
-        const BookRecord* record = RecordToSave(*id);
-        const bool saved = record == nullptr || (record->getted == 1 ? WriteBookDataFile(*record)
-                                                                      : KeepCommentForFetch(*record));
+    for (auto entry = state_.UnsavedBookData.begin(); entry != state_.UnsavedBookData.end();) {
+        const BookRecord& data = DataToSave(entry->second);
+        const bool saved =
+            data.getted == 1 ? WriteOwnBookDataFile(data) : KeepCommentForFetch(data);
         if (saved) {
-            id = state_.UnsavedBookData.erase(id);
+            entry = state_.UnsavedBookData.erase(entry);
             continue;
         }
         if (named++ < kTitlesNamed)
-            titles += u"\r\n" + (ShownTitle(*record).empty() ? *id : ShownTitle(*record));
-        ++id;
+            titles += u"\r\n" + (ShownTitle(data).empty() ? entry->first : ShownTitle(data));
+        ++entry;
     }
     if (state_.UnsavedBookData.empty()) return true;
     if (tellUser) {
@@ -98,14 +121,22 @@ bool CtomeshelDlg::SaveUnsavedBookData(bool tellUser) {
     return false;
 }
 
-void CtomeshelDlg::KeepUnsavedComments(const std::vector<BookId>& stayed) {
+void CtomeshelDlg::KeepUnsavedBookData(const std::vector<BookId>& stayed) {
     // The restart took the comments of the data files; those typed since that never reached
-    // a file are the newer ones. A book whose folder stayed keeps its old data, as the user
-    // was just told: the list read anew must not write them over it later.
-    for (const std::u16string& id : state_.UnsavedBookData) {
-        const std::optional<BookId> bookId = BookId::From(id);
-        if (!bookId || std::find(stayed.begin(), stayed.end(), *bookId) != stayed.end()) continue;
-        if (const BookRecord* record = RecordToSave(id)) KeepComment(*bookId, record->comment);
+    // a file are the newer ones. A book whose folder stayed keeps its data file, as the user
+    // was just told, and its unsaved data stay to be written into it (the list read anew
+    // shows them once the book is loaded). Of a book fetched again only the comment stays.
+    for (auto entry = state_.UnsavedBookData.begin(); entry != state_.UnsavedBookData.end();) {
+        const std::optional<BookId> id = BookId::From(entry->first);
+        if (!id || std::find(stayed.begin(), stayed.end(), *id) != stayed.end()) {
+            ++entry;
+            continue;
+        }
+        entry->second.getted = 0;  // its comment waits for the fetch
+        if (KeepComment(*id, entry->second.comment)) {
+            entry = state_.UnsavedBookData.erase(entry);
+        } else {
+            ++entry;
+        }
     }
-    state_.UnsavedBookData.clear();
 }

@@ -40,6 +40,7 @@ void CtomeshelDlg::LandCatalogueNotes(CatalogueNotes&& notes) {
 
 void CtomeshelDlg::AttachCatalogueNotesToLists() {
     const NoteChanges all = AttachCatalogueNotes(state_.BookList, catalogueNotes_);
+    TakeWaitingComments(all.gainedRow);
     const ShelfRecord* shown = ShelfForTab(state_.ShelfList, SelectedTab());
     NoteChanges onShownShelf;
     for (ShelfRecord& shelf : state_.ShelfList) {
@@ -74,7 +75,8 @@ void CtomeshelDlg::ShowNoteChanges(const NoteChanges& changes, const BookRecords
     rowsById_.reset();
 }
 
-void CtomeshelDlg::ShowLandedBook(const BookRecord& record, bool hadRow) {
+void CtomeshelDlg::ShowLandedBook(BookRecord& record, bool hadRow) {
+    if (!state_.UnsavedBookData.empty()) TakeUnsavedData(record);
     // Looked for once a part, and only when a book lands, until none is found: 20,000 shelf
     // copies take a while.
     if (!shelfCopiesWithoutData_) {

@@ -94,7 +94,7 @@ void CtomeshelDlg::RefetchBook() {
                            CopiedFields::FetchedData) ||
         SelectedTab() != 0)
         SaveShelvesAfterChange();
-    NoteBookDataWritten(record->ID, written);
+    NoteBookDataWritten(*record, written);
 }
 
 void CtomeshelDlg::RestartFromScratch() {
@@ -105,7 +105,7 @@ void CtomeshelDlg::RestartFromScratch() {
     const FetchedDataRemoval removal = DeleteFetchedData(*shell_);
     if (!removal.listed) return;
     if (!removal.kept.empty()) ReportKeptBooks(*prompter_, removal.kept);
-    KeepUnsavedComments(removal.kept);
+    KeepUnsavedBookData(removal.kept);
     // The list is made anew also after a partial removal, so that it matches what is left on
     // the disk. The scan starts the update afresh; when the content folder cannot be listed, the
     // update stays stopped rather than waiting for a timer that nothing set.
@@ -144,7 +144,7 @@ void CtomeshelDlg::KeepCommentOfBookWithoutData(int row, BookRecord& record,
                            CopiedFields::FetchedDataAndComment) ||
         SelectedTab() != 0)
         SaveShelvesAfterChange();
-    NoteBookDataWritten(record.ID, kept);
+    NoteBookDataWritten(record, kept);
 }
 
 void CtomeshelDlg::EditBookData() {
@@ -165,8 +165,12 @@ void CtomeshelDlg::EditBookData() {
     if (record->catalogue && !record->catalogue->coverFile.empty() && !CoverFileExists(record->ID))
         dialog.m_coverPath = record->catalogue->coverFile;
     if (modals_->Run(dialog) != QDialog::Accepted) return;
-    if (record->getted == 0 && dialog.m_title == ShownTitle(*record) &&
-        dialog.m_volume == record->number && dialog.m_author == ShownAuthor(*record)) {
+    const bool dataAsShown = dialog.m_title == ShownTitle(*record) &&
+                             dialog.m_volume == record->number &&
+                             dialog.m_author == ShownAuthor(*record);
+    // OK without a change is as good as Cancel: no file is written, nothing moves.
+    if (dataAsShown && dialog.m_comment == record->comment) return;
+    if (record->getted == 0 && dataAsShown) {
         KeepCommentOfBookWithoutData(row, *record, dialog.m_comment);
         return;
     }
@@ -183,7 +187,7 @@ void CtomeshelDlg::EditBookData() {
     record->author = dialog.m_author;
     record->comment = dialog.m_comment;
     record->datastamp = {};  // the fields are no longer those of the file read
-    bool written = WriteBookDataFile(*record);
+    bool written = WriteOwnBookDataFile(*record);
     // A book not fetched since a restart has no folder for its data file: its comment waits
     // for the fetch with the one the restart kept.
     if (!written && !BookDataFileExists(record->ID)) {
@@ -195,5 +199,5 @@ void CtomeshelDlg::EditBookData() {
                            CopiedFields::FetchedDataAndComment) ||
         SelectedTab() != 0)
         SaveShelvesAfterChange();
-    NoteBookDataWritten(record->ID, written);
+    NoteBookDataWritten(*record, written);
 }

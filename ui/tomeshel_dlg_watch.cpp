@@ -139,6 +139,7 @@ void CtomeshelDlg::LandListing(ContentListing&& listing) {
     }
     if (!added.empty()) {
         const NoteChanges changes = AttachCatalogueNotes(added, catalogueNotes_);
+        TakeWaitingComments(changes.gainedRow);
         if (allTab && !changes.gainedRow.empty()) {
             const int top = list_->TopIndex();
             list_->Rows().BeginBatch();

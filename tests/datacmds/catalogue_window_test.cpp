@@ -4,17 +4,22 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
 #include "data_window_fixture.h"
 #include "dialogs/direct_input_dlg.h"
+#include "fetch/book_data_file.h"
 #include "fetch/kept_comment.h"
+#include "platform/atomic_file.h"
 #include "platform/catalogue_xml.h"
 #include "support/file_bytes.h"
 #include "support/jpeg_bytes.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
+#include "ui/content_watch.h"
 #include "ui/row_key.h"
 #include "ui/search_field.h"
 
@@ -270,6 +275,164 @@ TEST_F(CatalogueWindowTest, ACommentWaitsForTheFetchAndTypedDataWinOverBoth) {
     EXPECT_NE(ReadBytes(DataFile(kKnown)).find("title = 自分の題名\r\n"), std::string::npos);
     for (std::size_t k = asked; k < store_.Requests().size(); ++k)
         EXPECT_EQ(store_.Requests()[k].find("/dp/B000000002"), std::string::npos);
+}
+
+// A comment typed on a book shown from the catalogue, which is on a shelf too: every later start
+// shows it in the row, on the shelf and in the dialog, OK without a change writes no file, and
+// the book's fetch takes it into the data file, whereupon the kept copy goes.
+TEST_F(CatalogueWindowTest, ACommentTypedBeforeTheFetchIsShownAtEveryStartUntilItIsFetched) {
+    StoreShelves({ShelfRecord{u"棚", {}, 0}});
+    OpenBeforeAnyStep();
+    SelectRowOf(kKnown);
+    WhenShown<CDirectInputDlg>([](CDirectInputDlg& dialog) {
+        Child<QPlainTextEdit>(dialog, "commentEdit").setPlainText(QStringLiteral("あとで読む"));
+        Child<QPushButton>(dialog, "okButton").click();
+    });
+    window_->EditBookData();
+    SelectRowOf(kKnown);
+    window_->MoveToShelf(1);
+    const fs::path kept = ProgramPath() / "data" / "B000000002.comment";
+    const fs::path shelves = ProgramPath() / "tomeshel.dat";
+
+    for (int start = 2; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        window_->close();
+        window_.reset();
+        OpenBeforeAnyStep();
+        ASSERT_GE(RowOf(kKnown), 0);
+        EXPECT_EQ(RowText(RowOf(kKnown), 5), u"あとで読む");
+        EXPECT_EQ(ShelfRecordOf(1, kKnown).comment, u"あとで読む");
+        // A file written again, even with the same bytes, would have a time of today.
+        const auto past = fs::file_time_type::clock::now() - std::chrono::hours(48);
+        fs::last_write_time(kept, past);
+        fs::last_write_time(shelves, past);
+        const std::string keptBefore = ReadBytes(kept);
+        const std::string shelvesBefore = ReadBytes(shelves);
+        for (const int tab : {0, 1}) {
+            SelectTab(tab);
+            SelectRowOf(kKnown);
+            WhenShown<CDirectInputDlg>([](CDirectInputDlg& dialog) {
+                EXPECT_EQ(Child<QPlainTextEdit>(dialog, "commentEdit").toPlainText(),
+                          QStringLiteral("あとで読む"));
+                Child<QPushButton>(dialog, "okButton").click();
+            });
+            window_->EditBookData();
+        }
+        SelectTab(0);
+        EXPECT_EQ(ReadBytes(kept), keptBefore);
+        EXPECT_EQ(ReadBytes(shelves), shelvesBefore);
+        EXPECT_EQ(fs::last_write_time(kept), past);
+        EXPECT_EQ(fs::last_write_time(shelves), past);
+        EXPECT_FALSE(fs::exists(DataFile(kKnown)));
+        EXPECT_EQ(AllRecord(kKnown).comment, u"あとで読む");
+    }
+
+    ServeBook(kKnown, u"店の題名", u"店の著者", 2);
+    ServeBook(kUnknown, u"店の題名", u"店の著者", 2);
+    FetchEverything();
+    EXPECT_EQ(AllRecord(kKnown).title, u"店の題名");
+    EXPECT_NE(ReadBytes(DataFile(kKnown)).find("comment = あとで読む\r\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(kept));
+    EXPECT_EQ(RowText(RowOf(kKnown), 5), u"あとで読む");
+}
+
+// A comment kept for a book's fetch shows with the book's first row, whichever way that comes:
+// from the catalogue at the start or when the book's folder comes while the program runs, or
+// from a page the store no longer has (the comment then waits on).
+TEST_F(CatalogueWindowTest, AKeptCommentShowsWithTheBooksFirstRow) {
+    for (const char* id : {"B000000002", "B000000003", "B0000000X9"})
+        WriteBytes(ProgramPath() / "data" / (std::string(id) + ".comment"), "メモ");
+    ServeBook(kPersonal, u"店の題名", u"店の著者", 2);
+    InlineContentLister lister;
+    OpenWindow(&lister);
+    timers_.Advance(1);
+    EXPECT_EQ(RowText(RowOf(kKnown), 5), u"メモ");
+    AddBookFolder(u"B0000000X9");  // a book the catalogue knows, downloaded now
+    ASSERT_TRUE(QTest::qWaitFor([this] { return timers_.IsArmed(kRescanTimer); }, 5000));
+    timers_.Advance(kRescanSettleMs);
+    ASSERT_GE(RowOf(u"B0000000X9"), 0);
+    EXPECT_EQ(RowText(RowOf(u"B0000000X9"), 5), u"メモ");
+    FetchEverything();  // the store answers neither book's page
+    ASSERT_EQ(AllRecord(kUnknown).getted, 1);
+    EXPECT_EQ(RowText(RowOf(kUnknown), 5), u"メモ");
+    EXPECT_EQ(RowText(RowOf(kKnown), 5), u"メモ");
+    EXPECT_EQ(KeptComment(*BookId::From(kUnknown)), u"メモ");
+}
+
+// A comment typed on a book shown from the catalogue while nothing could be written: the
+// book's fetch takes it into the data file, and the retry of the save leaves no kept copy
+// behind (a later fetch would take that back over the file's comment).
+TEST_F(CatalogueWindowTest, ACommentThatCouldNotBeKeptReachesTheDataFileWithTheFetch) {
+    StoreShelves({ShelfRecord{u"棚", {}, 0}});
+    ServeBook(kKnown, u"店の題名", u"店の著者", 2);
+    ServeBook(kUnknown, u"店の題名", u"店の著者", 2);
+    OpenBeforeAnyStep();
+    SelectRowOf(kKnown);
+    WhenShown<CDirectInputDlg>([](CDirectInputDlg& dialog) {
+        Child<QPlainTextEdit>(dialog, "commentEdit").setPlainText(QStringLiteral("あとで読む"));
+        Child<QPushButton>(dialog, "okButton").click();
+    });
+    {
+        const ScopedWriteFault full(0);
+        window_->EditBookData();
+    }
+    const fs::path kept = ProgramPath() / "data" / "B000000002.comment";
+    ASSERT_FALSE(fs::exists(kept));
+    FetchEverything();
+    EXPECT_NE(ReadBytes(DataFile(kKnown)).find("comment = あとで読む\r\n"), std::string::npos);
+    SelectRowOf(kKnown);
+    window_->MoveToShelf(1);  // a change that saves
+    EXPECT_FALSE(fs::exists(kept));
+    EXPECT_NE(ReadBytes(DataFile(kKnown)).find("comment = あとで読む\r\n"), std::string::npos);
+}
+
+// A title typed in a later run for a book whose comment waits for its fetch: the data file
+// takes the comment the dialog ends with (the kept one, or none when the user cleared it), the
+// kept copy goes, and a re-fetch leaves the file's comment as it is.
+TEST_F(CatalogueWindowTest, ATitleTypedLaterTakesTheWaitingCommentIntoTheDataFile) {
+    ServeBook(kKnown, u"店の題名", u"店の著者", 2);
+    const fs::path kept = ProgramPath() / "data" / "B000000002.comment";
+    for (const char16_t* comment : {u"あとで読む", u""}) {
+        SCOPED_TRACE(Utf8(comment));
+        fs::remove_all(DataFile(kKnown).parent_path());
+        fs::remove(ProgramPath() / "tomeshel.idx");
+        OpenBeforeAnyStep();
+        SelectRowOf(kKnown);
+        WhenShown<CDirectInputDlg>([](CDirectInputDlg& dialog) {
+            Child<QPlainTextEdit>(dialog, "commentEdit").setPlainText(QStringLiteral("あとで読む"));
+            Child<QPushButton>(dialog, "okButton").click();
+        });
+        window_->EditBookData();
+        window_->close();
+        window_.reset();
+        ASSERT_TRUE(fs::exists(kept));
+
+        OpenBeforeAnyStep();
+        SelectRowOf(kKnown);
+        WhenShown<CDirectInputDlg>([comment](CDirectInputDlg& dialog) {
+            Child<QLineEdit>(dialog, "titleEdit").setText(QStringLiteral("自分の題名"));
+            // The kept comment is left as the dialog shows it, or cleared.
+            if (std::u16string(comment).empty())
+                Child<QPlainTextEdit>(dialog, "commentEdit").setPlainText(QString());
+            Child<QPushButton>(dialog, "okButton").click();
+        });
+        window_->EditBookData();
+        BookRecord stored;
+        stored.ID = kKnown;
+        ASSERT_TRUE(ReadBookDataFileIfPresent(stored));
+        EXPECT_EQ(stored.title, u"自分の題名");
+        EXPECT_EQ(stored.comment, comment);
+        EXPECT_FALSE(fs::exists(kept));
+
+        SelectRowOf(kKnown);
+        window_->RefetchBook();
+        EXPECT_EQ(AllRecord(kKnown).title, u"店の題名");
+        EXPECT_EQ(AllRecord(kKnown).comment, comment);
+        ASSERT_TRUE(ReadBookDataFileIfPresent(stored));
+        EXPECT_EQ(stored.comment, comment);
+        window_->close();
+        window_.reset();
+    }
 }
 
 // A book put on a shelf while it shows the catalogue's data: the shelf file stores none of

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "dialogs/config_dlg.h"
 #include "dialogs/direct_input_dlg.h"
 #include "fetch/cover_cache.h"
+#include "platform/atomic_file.h"
 #include "scan/content_scan.h"
 #include "support/file_bytes.h"
 #include "ui/anime_list_ctrl.h"
@@ -260,6 +262,58 @@ TEST_F(LateContentFolderTest, AFolderMadeAfterTheStartIsScannedAsAStartWould) {
     EXPECT_TRUE(QTest::qWaitFor([this] { return timers_.IsArmed(kRescanTimer); }, 5000));
     timers_.Advance(kRescanSettleMs);
     EXPECT_EQ(window_->State().BookList.size(), 3u);
+}
+
+// An edit whose data file could not be written, then the book's folder goes from the content
+// folder (the book is on no shelf, so no record of it is left): the edit still reaches the data
+// file with the next change that saves, and while it cannot, the close names it.
+TEST_F(ContentWatchTest, AnUnsavedEditOutlivesTheRecordsOfItsBook) {
+    const auto fileHoldsEdit = [this] {
+        return ReadBytes(DataFile(u"B000000001")).find("title = 直した題名\r\n") != std::string::npos;
+    };
+    for (const bool failsAgain : {false, true}) {
+        SCOPED_TRACE(failsAgain);
+        if (window_ == nullptr) {
+            AddBookFolder(u"B000000001");
+            StoreBook(Book(u"B000000001", u"題名B000000001"), QSize(10, 14), Qt::blue);
+            OpenWindow(&lister_);
+            timers_.Advance(kFirstUpdateDelayMs);
+        }
+        SelectRowOf(u"B000000001");
+        WhenShown<CDirectInputDlg>([](CDirectInputDlg& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("titleEdit"))
+                ->setText(QStringLiteral("直した題名"));
+            dialog.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+        });
+        {
+            const ScopedWriteFault full(0);
+            window_->EditBookData();
+        }
+        fs::remove_all(fs::path(ContentPath().toStdString()) / "B000000001_EBOK");
+        Settle();
+        ASSERT_EQ(AllIds(), (std::vector<std::u16string>{u"B000000002", u"B000000003"}));
+        ASSERT_FALSE(fileHoldsEdit());
+
+        prompter_.shown.clear();
+        if (!failsAgain) {
+            SelectRowOf(u"B000000003");
+            window_->MoveToShelf(1);  // a change that saves
+            EXPECT_TRUE(fileHoldsEdit());
+            window_->close();
+            EXPECT_TRUE(prompter_.shown.empty());
+        } else {
+            const ScopedWriteFault full(0);
+            window_->close();
+            EXPECT_FALSE(fileHoldsEdit());
+            const auto named = std::find_if(
+                prompter_.shown.begin(), prompter_.shown.end(), [](const auto& shown) {
+                    return shown.text.find(u"次の本の変更は保存されていません:\r\n直した題名") !=
+                           std::u16string::npos;
+                });
+            EXPECT_NE(named, prompter_.shown.end());
+        }
+        window_.reset();
+    }
 }
 
 }  // namespace

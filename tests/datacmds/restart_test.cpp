@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <chrono>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <thread>
 
 #include "data_window_fixture.h"
+#include "fetch/book_data_file.h"
 #include "fetch/cover_cache.h"
 #include "fetch/fetched_data_removal.h"
 #include "fetch/kept_comment.h"
@@ -240,6 +242,57 @@ TEST_F(RestartTest, ACommentThatCouldNotBeWrittenIsTheOneTheRestartKeeps) {
     EXPECT_EQ(KeptComment(*BookId::From(u"B000000001")), std::u16string(u"書き直した"));
     EXPECT_EQ(KeptComment(*BookId::From(u"B000000002")),
               std::u16string(u"メモ B000000002\r\n二行目"));
+}
+
+// An edit that could not be written, on a book whose folder the restart cannot remove: the book
+// keeps its data file, shows the edit once loaded from it, and the edit (its comment too) is
+// written into the file with the next change that saves, or at the close.
+TEST_F(RestartTest, AnUnsavedEditOfABookWhoseFolderStaysIsKept) {
+    for (const bool changeAfter : {true, false}) {
+        SCOPED_TRACE(changeAfter);
+        OpenAndLoad();
+        SelectTab(0);
+        SelectRowOf(u"B000000001");
+        WhenShown<QDialog>([](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("titleEdit"))
+                ->setText(QStringLiteral("直した題名"));
+            dialog.findChild<QPlainTextEdit*>(QStringLiteral("commentEdit"))
+                ->setPlainText(QStringLiteral("書き直した"));
+            dialog.accept();
+        });
+        {
+            const ScopedWriteFault full(0);
+            window_->EditBookData();
+        }
+        deletingShell_.refused = u"B000000001";
+        prompter_.Answer(PromptAnswer::Yes);
+        window_->RestartFromScratch();
+        ExpectStored(u"B000000001", true);
+        // The book is loaded from the file that stayed (the other, fetched first, is not served).
+        timers_.Advance(kFirstUpdateDelayMs);
+        timers_.Advance(kUpdateIntervalMs);
+        ASSERT_EQ(AllRecord(u"B000000001").getted, 1);
+        EXPECT_EQ(AllRecord(u"B000000001").title, u"直した題名");
+        EXPECT_EQ(AllRecord(u"B000000001").comment, u"書き直した");
+
+        if (changeAfter) {
+            SelectTab(0);
+            ASSERT_GE(SelectRowOf(u"B000000001"), 0);
+            window_->MoveToShelf(1);  // a change that saves
+        } else {
+            window_->close();
+        }
+        BookRecord stored;
+        stored.ID = u"B000000001";
+        ASSERT_TRUE(ReadBookDataFileIfPresent(stored));
+        EXPECT_EQ(stored.title, u"直した題名");
+        EXPECT_EQ(stored.comment, u"書き直した");
+        window_.reset();
+        ReleaseCoverCache();
+        deletingShell_.refused.clear();
+        for (const char16_t* id : {u"B000000001", u"B000000002"})
+            StoreBook(Book(id, u"古い題名"), QSize(10, 14), Qt::blue);
+    }
 }
 
 }  // namespace
