@@ -207,9 +207,6 @@ private:
     // A record that takes the book's data anew (loaded, fetched, listed again) takes the
     // unsaved data over them: they are the newer ones.
     void TakeUnsavedData(BookRecord& record) const;
-    // Records of books without data that get a row: each shows the comment waiting for the
-    // book's fetch.
-    void TakeWaitingComments(const std::vector<BookRecord*>& records) const;
     // After the restart removed the data files: the comments of the data that could not be
     // written are kept for the books' next fetch; the data of a book whose data file stayed
     // stay to be written into it.

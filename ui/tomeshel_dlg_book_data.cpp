@@ -87,12 +87,6 @@ void CtomeshelDlg::TakeUnsavedData(BookRecord& record) const {
     record.datastamp = {};  // the fields are no longer those of the file read
 }
 
-void CtomeshelDlg::TakeWaitingComments(const std::vector<BookRecord*>& records) const {
-    TakeKeptComments(records);
-    if (state_.UnsavedBookData.empty()) return;
-    for (BookRecord* record : records) TakeUnsavedData(*record);
-}
-
 bool CtomeshelDlg::KeepCommentForFetch(const BookRecord& record) {
     const std::optional<BookId> id = BookId::From(record.ID);
     return id && KeepComment(*id, record.comment);

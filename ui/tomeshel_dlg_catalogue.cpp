@@ -5,6 +5,7 @@
 #include "fetch/book_copies.h"
 #include "fetch/book_data_file.h"
 #include "fetch/cover_cache.h"
+#include "fetch/kept_comment.h"
 #include "library/text.h"
 #include "platform/kindle_cache_folder.h"
 #include "ui/anime_list_ctrl.h"
@@ -40,7 +41,7 @@ void CtomeshelDlg::LandCatalogueNotes(CatalogueNotes&& notes) {
 
 void CtomeshelDlg::AttachCatalogueNotesToLists() {
     const NoteChanges all = AttachCatalogueNotes(state_.BookList, catalogueNotes_);
-    TakeWaitingComments(all.gainedRow);
+    TakeKeptComments(all.gainedRow);  // typed in an earlier run, waiting for the fetch
     const ShelfRecord* shown = ShelfForTab(state_.ShelfList, SelectedTab());
     NoteChanges onShownShelf;
     for (ShelfRecord& shelf : state_.ShelfList) {

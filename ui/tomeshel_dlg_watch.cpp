@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fetch/book_data_file.h"
+#include "fetch/kept_comment.h"
 #include "library/text.h"
 #include "platform/timer_service.h"
 #include "ui/anime_list_ctrl.h"
@@ -139,7 +140,7 @@ void CtomeshelDlg::LandListing(ContentListing&& listing) {
     }
     if (!added.empty()) {
         const NoteChanges changes = AttachCatalogueNotes(added, catalogueNotes_);
-        TakeWaitingComments(changes.gainedRow);
+        TakeKeptComments(changes.gainedRow);  // typed in an earlier run, waiting for the fetch
         if (allTab && !changes.gainedRow.empty()) {
             const int top = list_->TopIndex();
             list_->Rows().BeginBatch();
