@@ -204,8 +204,8 @@ private:
     // What to write for unsaved data: the copy, or the book's record once the book's data
     // landed over a copy that waited for them.
     const BookRecord& DataToSave(const BookRecord& unsaved) const;
-    // A record that takes the book's data anew (loaded, fetched, listed again) takes the
-    // unsaved data over them: they are the newer ones.
+    // A record that takes the book's data from its data file or the store takes the unsaved
+    // data over them: they are the newer ones.
     void TakeUnsavedData(BookRecord& record) const;
     // After the restart removed the data files: the comments of the data that could not be
     // written are kept for the books' next fetch; the data of a book whose data file stayed
