@@ -520,7 +520,8 @@ TEST_F(UpdateStepTest, PageAnsweredAsGoneDescribesNothing) {
             EXPECT_EQ(book.title, planned.title);
             EXPECT_EQ(book.author, planned.author);
             EXPECT_EQ(book.number, planned.number);
-            EXPECT_EQ(book.comment, planned.comment);
+            // The comment typed on it, which still waits for a fetch, shows with its row.
+            EXPECT_EQ(book.comment, u"あとで読む");
             EXPECT_FALSE(fs::exists(BookDir(id) / "data.txt"));
             EXPECT_EQ(KeptComment(*BookId::From(id)), std::optional<std::u16string>(u"あとで読む"));
         } else {
