@@ -29,7 +29,8 @@ pack() {
 setup_matching() { pack "$1" "$want_folder"; }
 setup_wrong_checksum() {
   pack "$1" "$want_folder"
-  sed -i 's/^./0/; s/^00/11/' "$1/SHA256SUMS"
+  # The first digit made another: 0 becomes 1, anything else 0.
+  sed -i 's/^0/x/; s/^[1-9a-f]/0/; s/^x/1/' "$1/SHA256SUMS"
 }
 setup_other_key() { pack "$1" qt-6.4.2+dfsg-0123456789; }
 setup_other_version() { pack "$1" qt-6.4.3+dfsg-5883851570; }
