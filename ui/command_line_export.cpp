@@ -30,8 +30,14 @@ CommandLineAnswer ExportLibraryFromFiles(const std::filesystem::path& target) {
     const ProgramPaths paths = ComputePaths();
     NoWindow window;
     if (!LoadSettings(paths.SettingsPath, window)) SetDefaultContentFolder();
+    // A folder that cannot be listed is no library with no books: say so, and leave the
+    // target as it was rather than replace it with a list of no books.
     BookRecords books;
-    ListBookFolders(ContentFolder, books);
+    if (!ListBookFolders(ContentFolder, books))
+        return {{},
+                QString::fromUtf16(u"tomeshel: Kindle のコンテンツフォルダを読めません: %1\n")
+                    .arg(QString::fromStdU16String(ContentFolder)),
+                1};
     for (BookRecord& book : books)
         if (ReadBookDataFileIfPresent(book)) book.getted = 1;
     ShelfRecords shelves;

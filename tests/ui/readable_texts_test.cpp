@@ -143,4 +143,19 @@ TEST_F(ReadableTextsTest, TheCommandLineExportWritesWhileAWindowRuns) {
     EXPECT_TRUE(failed.error.contains(QString::fromUtf16(u"書き出せませんでした")));
 }
 
+// A content folder that cannot be listed fails the export and leaves the file as it was: a
+// list of no books would pass for a library that holds none.
+TEST_F(ReadableTextsTest, TheCommandLineExportFailsWhenTheContentFolderCannotBeListed) {
+    const std::u16string missing = Folder() + u"no content";
+    WriteSettings(u"content-path = " + missing + u"\r\n");
+    const std::u16string target = Folder() + u"一覧.csv";
+    WriteBytes(PathFromText(target), "kept");
+    const CommandLineAnswer answer = ExportLibraryFromFiles(PathFromText(target));
+    EXPECT_EQ(answer.exitCode, 1);
+    EXPECT_TRUE(answer.output.isEmpty());
+    EXPECT_TRUE(answer.error.contains(QString::fromStdU16String(missing)))
+        << answer.error.toStdString();
+    EXPECT_EQ(ReadBytes(PathFromText(target)), "kept");
+}
+
 }  // namespace
