@@ -101,6 +101,20 @@ bool EndedWithoutCloseNotify() {
     return ERR_GET_REASON(ERR_peek_error()) == SSL_R_UNEXPECTED_EOF_WHILE_READING;
 }
 
+ProxyTroubleKind TroubleOf(UnusableProxyReason reason) {
+    switch (reason) {
+        case UnusableProxyReason::Credentials:
+            return ProxyTroubleKind::SettingHasCredentials;
+        case UnusableProxyReason::Scheme:
+            return ProxyTroubleKind::SettingNotHttp;
+        case UnusableProxyReason::Path:
+            return ProxyTroubleKind::SettingHasPath;
+        case UnusableProxyReason::Unreadable:
+            break;
+    }
+    return ProxyTroubleKind::SettingUnreadable;
+}
+
 // One TLS connection over one socket; the destructor tears them down in order.
 class TlsConnection {
 public:
@@ -182,6 +196,10 @@ private:
     // A TCP connection to the store, straight or through a tunnel of the user's proxy.
     bool Connect(const Endpoint& endpoint, Clock::time_point deadline) {
         const ProxyChoice route = ProxyFor(endpoint.name);
+        if (route.unusable) {
+            trouble_ = {TroubleOf(route.unusable->reason), route.unusable->shown};
+            return false;
+        }
         if (!route.proxy)
             return socket_.Connect(endpoint.name, endpoint.port, RemainingMs(deadline));
         trouble_.proxy = route.proxy->Text();

@@ -22,10 +22,6 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && LowerCase(text.substr(0, prefix.size())) == prefix;
-}
-
 std::optional<unsigned short> Port(std::string_view digits) {
     if (digits.empty() || digits.size() > 5) return std::nullopt;
     unsigned value = 0;
@@ -47,6 +43,54 @@ bool IsHostText(std::string_view host) {
         if (!fits) return false;
     }
     return true;
+}
+
+// A scheme is shown back: a letter, then letters, digits, "+", "-" and ".".
+bool IsSchemeText(std::string_view scheme) {
+    if (scheme.empty() || scheme.size() > 16 || scheme.front() < 'a' || scheme.front() > 'z')
+        return false;
+    for (char c : scheme) {
+        const bool fits =
+            (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+        if (!fits) return false;
+    }
+    return true;
+}
+
+// "host", "host:port", "[v6]" or "[v6]:port"; a missing port is 80. A bare IPv6 address,
+// whose colons cannot be told from a port's, is not read.
+std::optional<ProxyAddress> HostAndPort(std::string_view text) {
+    ProxyAddress address;
+    std::string_view portText;
+    bool hasPort = false;
+    if (text.starts_with('[')) {
+        const std::size_t close = text.find(']');
+        if (close == std::string_view::npos) return std::nullopt;
+        address.host = std::string(text.substr(1, close - 1));
+        const std::string_view rest = text.substr(close + 1);
+        if (!rest.empty()) {
+            if (rest.front() != ':') return std::nullopt;
+            portText = rest.substr(1);
+            hasPort = true;
+        }
+    } else {
+        const std::size_t colon = text.find(':');
+        address.host = std::string(text.substr(0, colon));
+        if (colon != std::string_view::npos) {
+            portText = text.substr(colon + 1);
+            hasPort = true;
+        }
+        if (address.host.find(':') != std::string::npos) return std::nullopt;
+    }
+    if (!IsHostText(address.host)) return std::nullopt;
+    if (!hasPort) {
+        address.port = kDefaultProxyPort;
+        return address;
+    }
+    const std::optional<unsigned short> port = Port(portText);
+    if (!port) return std::nullopt;
+    address.port = *port;
+    return address;
 }
 
 // Splits on any of the separators, dropping empty pieces and the spaces around them.
@@ -104,46 +148,34 @@ bool ProxyBypass::Covers(std::string_view host) const {
     return false;
 }
 
-std::optional<ProxyAddress> ParseProxyAddress(std::string_view text) {
+ProxySetting ReadProxySetting(std::string_view text) {
     text = Trimmed(text);
-    if (StartsWithNoCase(text, "http://")) {
-        text.remove_prefix(7);
-    } else if (text.find("://") != std::string_view::npos) {
-        return std::nullopt;  // a scheme this client does not speak to a proxy
+    if (text.empty()) return {};
+    const auto unusable = [](UnusableProxyReason reason, std::string shown) {
+        return ProxySetting{std::nullopt, UnusableProxy{reason, std::move(shown)}};
+    };
+    std::string scheme;
+    if (const std::size_t mark = text.find("://"); mark != std::string_view::npos) {
+        scheme = LowerCase(text.substr(0, mark));
+        if (!IsSchemeText(scheme)) return unusable(UnusableProxyReason::Unreadable, {});
+        text.remove_prefix(mark + 3);
     }
-    if (text.ends_with('/')) text.remove_suffix(1);
+    const std::size_t authorityEnd = text.find_first_of("/?#");
+    std::string_view authority = text.substr(0, authorityEnd);
+    const std::string_view rest =
+        authorityEnd == std::string_view::npos ? std::string_view() : text.substr(authorityEnd);
+    const std::size_t at = authority.rfind('@');
+    if (at != std::string_view::npos) authority.remove_prefix(at + 1);
+    const std::optional<ProxyAddress> address = HostAndPort(authority);
+    // Only what was checked is shown: the credentials never are.
+    const std::string shown = address ? address->Text() : std::string();
 
-    ProxyAddress address;
-    std::string_view portText;
-    bool hasPort = false;
-    if (text.starts_with('[')) {
-        const std::size_t close = text.find(']');
-        if (close == std::string_view::npos) return std::nullopt;
-        address.host = std::string(text.substr(1, close - 1));
-        const std::string_view rest = text.substr(close + 1);
-        if (!rest.empty()) {
-            if (rest.front() != ':') return std::nullopt;
-            portText = rest.substr(1);
-            hasPort = true;
-        }
-    } else {
-        const std::size_t colon = text.find(':');
-        address.host = std::string(text.substr(0, colon));
-        if (colon != std::string_view::npos) {
-            portText = text.substr(colon + 1);
-            hasPort = true;
-        }
-        if (address.host.find(':') != std::string::npos) return std::nullopt;
-    }
-    if (!IsHostText(address.host)) return std::nullopt;
-    if (!hasPort) {
-        address.port = kDefaultProxyPort;
-        return address;
-    }
-    const std::optional<unsigned short> port = Port(portText);
-    if (!port) return std::nullopt;
-    address.port = *port;
-    return address;
+    if (!scheme.empty() && scheme != "http")
+        return unusable(UnusableProxyReason::Scheme, scheme + "://" + shown);
+    if (at != std::string_view::npos) return unusable(UnusableProxyReason::Credentials, shown);
+    if (!address) return unusable(UnusableProxyReason::Unreadable, {});
+    if (!rest.empty() && rest != "/") return unusable(UnusableProxyReason::Path, shown);
+    return {address, std::nullopt};
 }
 
 ProxyBypass ParseNoProxy(std::string_view list) {
@@ -152,17 +184,22 @@ ProxyBypass ParseNoProxy(std::string_view list) {
     return bypass;
 }
 
-std::optional<ProxyAddress> ParseWindowsProxyList(std::string_view list) {
-    std::optional<ProxyAddress> forAll;
+ProxySetting ParseWindowsProxyList(std::string_view list) {
+    ProxySetting forAll;
+    std::optional<ProxySetting> socks;
     for (std::string_view entry : Pieces(list, "; \t\r\n")) {
         const std::size_t equals = entry.find('=');
         if (equals == std::string_view::npos) {
-            if (!forAll) forAll = ParseProxyAddress(entry);
-        } else if (LowerCase(Trimmed(entry.substr(0, equals))) == "https") {
-            return ParseProxyAddress(entry.substr(equals + 1));
+            if (!forAll.IsSet()) forAll = ReadProxySetting(entry);
+            continue;
         }
+        const std::string scheme = LowerCase(Trimmed(entry.substr(0, equals)));
+        if (scheme == "https") return ReadProxySetting(entry.substr(equals + 1));
+        if (scheme == "socks" && !socks) socks = ReadProxySetting(entry.substr(equals + 1));
     }
-    return forAll;
+    if (forAll.IsSet() || !socks || !socks->IsSet()) return forAll;
+    const std::string shown = socks->address ? "socks=" + socks->address->Text() : "socks=";
+    return {std::nullopt, UnusableProxy{UnusableProxyReason::Scheme, shown}};
 }
 
 ProxyBypass ParseWindowsBypassList(std::string_view list) {
@@ -183,8 +220,8 @@ std::optional<ProxyChoice> EnvironmentProxyChoice(std::string_view host) {
         if (value == nullptr || *value == '\0') value = std::getenv(upper);
         return value != nullptr ? value : "";
     };
-    const std::optional<ProxyAddress> proxy = ParseProxyAddress(read("https_proxy", "HTTPS_PROXY"));
-    if (!proxy) return std::nullopt;
+    const ProxySetting setting = ReadProxySetting(read("https_proxy", "HTTPS_PROXY"));
+    if (!setting.IsSet()) return std::nullopt;
     if (ParseNoProxy(read("no_proxy", "NO_PROXY")).Covers(host)) return ProxyChoice{};
-    return ProxyChoice{proxy};
+    return ProxyChoice{setting.address, setting.unusable};
 }

@@ -48,7 +48,8 @@ std::u16string About(std::int64_t seconds) {
 std::u16string Ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 std::u16string ProxyTroubleText(const ProxyTrouble& trouble) {
-    const std::u16string proxy = u"プロキシ（" + Ascii(trouble.proxy) + u"）";
+    const std::u16string proxy =
+        trouble.proxy.empty() ? u"プロキシ" : u"プロキシ（" + Ascii(trouble.proxy) + u"）";
     switch (trouble.kind) {
         case ProxyTroubleKind::None:
             break;
@@ -60,6 +61,14 @@ std::u16string ProxyTroubleText(const ProxyTrouble& trouble) {
             return proxy + u"が接続を断りました。";
         case ProxyTroubleKind::ClosedMidTunnel:
             return proxy + u"が接続を切りました。";
+        case ProxyTroubleKind::SettingHasCredentials:
+            return proxy + u"の指定にユーザー名やパスワードは使えません。";
+        case ProxyTroubleKind::SettingNotHttp:
+            return proxy + u"の指定に http 以外の方式は使えません。";
+        case ProxyTroubleKind::SettingHasPath:
+            return proxy + u"の指定にパスは使えません。";
+        case ProxyTroubleKind::SettingUnreadable:
+            return proxy + u"の指定を読めません。";
     }
     return {};
 }

@@ -30,9 +30,9 @@ ProxyChoice UserSettingChoice(std::string_view host) {
     const GlobalText script(config.lpszAutoConfigUrl);
     const GlobalText list(config.lpszProxy);
     const GlobalText bypass(config.lpszProxyBypass);
-    const std::optional<ProxyAddress> proxy = ParseWindowsProxyList(list.Utf8());
-    if (!proxy || ParseWindowsBypassList(bypass.Utf8()).Covers(host)) return {};
-    return ProxyChoice{proxy};
+    const ProxySetting setting = ParseWindowsProxyList(list.Utf8());
+    if (!setting.IsSet() || ParseWindowsBypassList(bypass.Utf8()).Covers(host)) return {};
+    return ProxyChoice{setting.address, setting.unusable};
 }
 
 }  // namespace

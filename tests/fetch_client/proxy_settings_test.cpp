@@ -6,39 +6,64 @@
 
 namespace {
 
+ProxySetting At(const char* host, unsigned short port) {
+    return {ProxyAddress{host, port}, std::nullopt};
+}
+
+ProxySetting Unusable(UnusableProxyReason reason, const char* shown) {
+    return {std::nullopt, UnusableProxy{reason, shown}};
+}
+
+constexpr auto kCredentials = UnusableProxyReason::Credentials;
+constexpr auto kScheme = UnusableProxyReason::Scheme;
+constexpr auto kPath = UnusableProxyReason::Path;
+constexpr auto kUnreadable = UnusableProxyReason::Unreadable;
+
 struct AddressCase {
     const char* text;
-    std::optional<ProxyAddress> expected;
+    ProxySetting expected;
 };
 
+// A setting that is set is an address or says why it cannot be used, showing no credentials.
 TEST(ProxySettings, AddressForms) {
     const AddressCase cases[] = {
-        {"http://proxy.example:3128", ProxyAddress{"proxy.example", 3128}},
-        {"http://proxy.example:3128/", ProxyAddress{"proxy.example", 3128}},
-        {"HTTP://Proxy.Example:8080", ProxyAddress{"Proxy.Example", 8080}},
-        {"proxy.example:3128", ProxyAddress{"proxy.example", 3128}},
-        {"proxy.example:3128/", ProxyAddress{"proxy.example", 3128}},
-        {"  proxy.example:3128  ", ProxyAddress{"proxy.example", 3128}},
-        {"proxy.example", ProxyAddress{"proxy.example", 80}},
-        {"http://proxy.example/", ProxyAddress{"proxy.example", 80}},
-        {"http://10.0.0.1:8080", ProxyAddress{"10.0.0.1", 8080}},
-        {"http://[::1]:8080/", ProxyAddress{"::1", 8080}},
-        {"", std::nullopt},
-        {"http://", std::nullopt},
-        {":3128", std::nullopt},
-        {"proxy.example:", std::nullopt},
-        {"proxy.example:0", std::nullopt},
-        {"proxy.example:65536", std::nullopt},
-        {"proxy.example:31x8", std::nullopt},
-        {"socks5://proxy.example:1080", std::nullopt},
-        {"https://proxy.example:443", std::nullopt},
-        {"http://user:secret@proxy.example:3128", std::nullopt},
-        {"http://proxy.example:3128/path", std::nullopt},
-        {"proxy example:3128", std::nullopt},
-        {"[::1", std::nullopt},
+        {"http://proxy.example:3128", At("proxy.example", 3128)},
+        {"http://proxy.example:3128/", At("proxy.example", 3128)},
+        {"HTTP://Proxy.Example:8080", At("Proxy.Example", 8080)},
+        {"proxy.example:3128", At("proxy.example", 3128)},
+        {"proxy.example:3128/", At("proxy.example", 3128)},
+        {"  proxy.example:3128  ", At("proxy.example", 3128)},
+        {"proxy.example", At("proxy.example", 80)},
+        {"http://proxy.example/", At("proxy.example", 80)},
+        {"http://10.0.0.1:8080", At("10.0.0.1", 8080)},
+        {"http://[::1]:8080/", At("::1", 8080)},
+        {"", {}},
+        {"  ", {}},
+        {"http://", Unusable(kUnreadable, "")},
+        {":3128", Unusable(kUnreadable, "")},
+        {"proxy.example:", Unusable(kUnreadable, "")},
+        {"proxy.example:0", Unusable(kUnreadable, "")},
+        {"proxy.example:65536", Unusable(kUnreadable, "")},
+        {"proxy.example:31x8", Unusable(kUnreadable, "")},
+        {"proxy example:3128", Unusable(kUnreadable, "")},
+        {"[::1", Unusable(kUnreadable, "")},
+        {"ht\ntp://proxy.example", Unusable(kUnreadable, "")},
+        {"socks5://proxy.example:1080", Unusable(kScheme, "socks5://proxy.example:1080")},
+        {"https://proxy.example:3128", Unusable(kScheme, "https://proxy.example:3128")},
+        {"HTTPS://proxy.example", Unusable(kScheme, "https://proxy.example:80")},
+        {"https://user:secret@proxy.example:3128", Unusable(kScheme, "https://proxy.example:3128")},
+        {"http://user:secret@proxy.example:8080", Unusable(kCredentials, "proxy.example:8080")},
+        {"user@proxy.example:8080/", Unusable(kCredentials, "proxy.example:8080")},
+        {"http://us@er:se@cret@proxy.example", Unusable(kCredentials, "proxy.example:80")},
+        {"http://user:secret@", Unusable(kCredentials, "")},
+        {"http://proxy.example:3128/path", Unusable(kPath, "proxy.example:3128")},
+        {"http://proxy.example/proxy.pac", Unusable(kPath, "proxy.example:80")},
+        {"proxy.example:3128?x=1", Unusable(kPath, "proxy.example:3128")},
     };
     for (const AddressCase& c : cases) {
-        EXPECT_EQ(ParseProxyAddress(c.text), c.expected) << "\"" << c.text << "\"";
+        const ProxySetting read = ReadProxySetting(c.text);
+        EXPECT_EQ(read, c.expected) << "\"" << c.text << "\"";
+        EXPECT_EQ(read.IsSet(), *c.text != '\0' && std::string_view(c.text) != "  ") << c.text;
     }
 }
 
@@ -80,16 +105,22 @@ TEST(ProxySettings, NoProxyList) {
 
 TEST(ProxySettings, WindowsProxyList) {
     const AddressCase cases[] = {
-        {"proxy.example:8080", ProxyAddress{"proxy.example", 8080}},
-        {"http://proxy.example:8080", ProxyAddress{"proxy.example", 8080}},
-        {"https=secure.example:8443;http=plain.example:8080", ProxyAddress{"secure.example", 8443}},
-        {"http=plain.example:8080;https=secure.example:8443", ProxyAddress{"secure.example", 8443}},
-        {"HTTPS=secure.example:8443", ProxyAddress{"secure.example", 8443}},
-        {"https=http://secure.example:8443", ProxyAddress{"secure.example", 8443}},
-        {"http=plain.example:8080", std::nullopt},  // no proxy for https
-        {"ftp=f.example:21;socks=s.example:1080", std::nullopt},
-        {"http=plain.example:8080 https=secure.example:8443", ProxyAddress{"secure.example", 8443}},
-        {"", std::nullopt},
+        {"proxy.example:8080", At("proxy.example", 8080)},
+        {"http://proxy.example:8080", At("proxy.example", 8080)},
+        {"https=secure.example:8443;http=plain.example:8080", At("secure.example", 8443)},
+        {"http=plain.example:8080;https=secure.example:8443", At("secure.example", 8443)},
+        {"HTTPS=secure.example:8443", At("secure.example", 8443)},
+        {"https=http://secure.example:8443", At("secure.example", 8443)},
+        {"http=plain.example:8080", {}},  // no proxy for https
+        {"ftp=f.example:21", {}},
+        {"http=plain.example:8080 https=secure.example:8443", At("secure.example", 8443)},
+        {"", {}},
+        {"https=user:pw@secure.example:8443", Unusable(kCredentials, "secure.example:8443")},
+        {"user:pw@proxy.example:8080", Unusable(kCredentials, "proxy.example:8080")},
+        // Windows takes the SOCKS entry for a scheme without an entry of its own.
+        {"ftp=f.example:21;socks=s.example:1080", Unusable(kScheme, "socks=s.example:1080")},
+        {"socks=s.example:1080;https=secure.example:8443", At("secure.example", 8443)},
+        {"socks=s.example:1080;proxy.example:8080", At("proxy.example", 8080)},
     };
     for (const AddressCase& c : cases) {
         EXPECT_EQ(ParseWindowsProxyList(c.text), c.expected) << "\"" << c.text << "\"";
@@ -124,10 +155,20 @@ protected:
     ScopedEnvironment upperNoProxy_{"NO_PROXY", std::nullopt};
 };
 
-TEST_F(EnvironmentProxyTest, UnsetOrUnusableMeansTheEnvironmentHasNoWord) {
+TEST_F(EnvironmentProxyTest, UnsetMeansTheEnvironmentHasNoWord) {
     EXPECT_EQ(EnvironmentProxyChoice("www.amazon.co.jp"), std::nullopt);
+    ScopedEnvironment::Set("https_proxy", " ");
+    EXPECT_EQ(EnvironmentProxyChoice("www.amazon.co.jp"), std::nullopt);
+}
+
+// A proxy set that cannot be used is no leave to go straight, except to a host that no_proxy
+// names.
+TEST_F(EnvironmentProxyTest, AnUnusableProxyIsAChoiceOfItsOwn) {
     ScopedEnvironment::Set("https_proxy", "socks5://proxy.example:1080");
-    EXPECT_EQ(EnvironmentProxyChoice("www.amazon.co.jp"), std::nullopt);
+    ScopedEnvironment::Set("no_proxy", "localhost");
+    EXPECT_EQ(EnvironmentProxyChoice("www.amazon.co.jp"),
+              (ProxyChoice{std::nullopt, UnusableProxy{kScheme, "socks5://proxy.example:1080"}}));
+    EXPECT_EQ(EnvironmentProxyChoice("localhost"), ProxyChoice{});
 }
 
 TEST_F(EnvironmentProxyTest, EitherCaseNamesTheProxyAndNoProxyBypassesIt) {

@@ -87,6 +87,15 @@ TEST_F(WindowsProxySettingTest, UserSettingIsReadWithItsExceptions) {
     EXPECT_EQ(ProxyFor("intranet").proxy, std::nullopt);
 }
 
+// A setting the program cannot use is no leave to go straight to the store.
+TEST_F(WindowsProxySettingTest, UnusableUserSettingIsAChoiceOfItsOwn) {
+    UserProxySetting setting("https=user:pw@127.0.0.1:3128", "*.example.com");
+    EXPECT_EQ(ProxyFor("www.amazon.co.jp"),
+              (ProxyChoice{std::nullopt,
+                           UnusableProxy{UnusableProxyReason::Credentials, "127.0.0.1:3128"}}));
+    EXPECT_EQ(ProxyFor("images.example.com"), ProxyChoice{});
+}
+
 TEST_F(WindowsProxySettingTest, EnvironmentComesFirst) {
     UserProxySetting setting("127.0.0.1:3128", "");
     ScopedEnvironment route("https_proxy", "127.0.0.1:8888");

@@ -103,6 +103,29 @@ TEST_F(ProxyTunnelTest, ProxyThatCannotBeReachedFailsTheFetch) {
     EXPECT_EQ(store_.ConnectionCount(), 0);
 }
 
+// A proxy set that this program cannot use fails the fetch without any connection: going
+// straight to the store would bypass the proxy the user set.
+TEST_F(ProxyTunnelTest, ProxySettingThatCannotBeUsedFailsTheFetchWithoutAConnection) {
+    const std::string proxy = ProxyName();
+    const struct {
+        std::string setting;
+        ProxyTrouble trouble;
+    } cases[] = {
+        {"http://user:pw@" + proxy, {ProxyTroubleKind::SettingHasCredentials, proxy}},
+        {"https://" + proxy, {ProxyTroubleKind::SettingNotHttp, "https://" + proxy}},
+        {"http://" + proxy + "/path", {ProxyTroubleKind::SettingHasPath, proxy}},
+        {"http://" + proxy + ":x", {ProxyTroubleKind::SettingUnreadable, ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        ScopedEnvironment route("https_proxy", c.setting);
+        EXPECT_EQ(Get(store_), 0u);
+        EXPECT_EQ(CurrentProxyTrouble(), c.trouble);
+    }
+    EXPECT_EQ(store_.ConnectionCount(), 0);
+    EXPECT_TRUE(proxy_.Requests().empty());
+}
+
 // The certificate is checked against the store, never the proxy: a wrong one is refused
 // through the tunnel as it is without, and that is no trouble of the proxy's.
 TEST_F(ProxyTunnelTest, StoreCertificateIsCheckedThroughTheTunnel) {

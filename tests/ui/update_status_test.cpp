@@ -60,6 +60,12 @@ TEST(UpdateStatusTextTest, ProxyTroubleLeads) {
         {ProxyTroubleKind::PasswordAsked, u"プロキシ（proxy.example:3128）が認証を求めています。"},
         {ProxyTroubleKind::Refused, u"プロキシ（proxy.example:3128）が接続を断りました。"},
         {ProxyTroubleKind::ClosedMidTunnel, u"プロキシ（proxy.example:3128）が接続を切りました。"},
+        {ProxyTroubleKind::SettingHasCredentials,
+         u"プロキシ（proxy.example:3128）の指定にユーザー名やパスワードは使えません。"},
+        {ProxyTroubleKind::SettingNotHttp,
+         u"プロキシ（proxy.example:3128）の指定に http 以外の方式は使えません。"},
+        {ProxyTroubleKind::SettingHasPath,
+         u"プロキシ（proxy.example:3128）の指定にパスは使えません。"},
     };
     for (const Case& c : cases) {
         UpdateProgress progress{1234, 2000, true, 42000, 0};
@@ -72,6 +78,10 @@ TEST(UpdateStatusTextTest, ProxyTroubleLeads) {
         EXPECT_EQ(QString::fromStdU16String(UpdateStatusText(progress, trouble)),
                   QString::fromUtf16(c.text) + QString::fromUtf16(u" ・ 停止中 (1,234 / 2,000)"));
     }
+    // A setting with no host to name.
+    EXPECT_EQ(QString::fromStdU16String(UpdateStatusText(
+                  {0, 2, false, -1, 0}, ProxyTrouble{ProxyTroubleKind::SettingUnreadable, ""})),
+              QString::fromUtf16(u"プロキシの指定を読めません。 ・ 停止中 (0 / 2)"));
 }
 
 // Three books never fetched, which a local store serves.
