@@ -38,8 +38,10 @@ inline constexpr std::size_t kMaxCatalogueBytes = 64u << 20;
 
 // Reads the catalogue's bytes. Bytes that are valid UTF-8 are read as UTF-8 when the file
 // declares no encoding, UTF-8 or a single-byte one (the reading app has been seen to declare
-// ISO-8859-1 over UTF-8); ill-formed UTF-8 becomes U+FFFD. A DOCTYPE is refused, so no entity
-// is ever expanded.
+// ISO-8859-1 over UTF-8); ill-formed UTF-8 becomes U+FFFD, and so does a character XML does
+// not allow, raw or as a reference. The document ends with its root element: NULs or anything
+// else after it are not read. Broken markup still fails the reading, and a file cut short is
+// Truncated also when NULs pad it. A DOCTYPE is refused, so no entity is ever expanded.
 CatalogueXml ParseCatalogueXml(std::string_view bytes);
 
 // The MD5 of bytes in lower-case hex: the reading app names its cover files so.

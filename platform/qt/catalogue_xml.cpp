@@ -8,6 +8,9 @@
 #include <QXmlStreamReader>
 #include <cctype>
 #include <memory>
+#include <optional>
+
+#include "platform/qt/readable_xml_text.h"
 
 namespace {
 
@@ -39,25 +42,44 @@ bool IsSingleByteEncoding(const std::string& name) {
     return false;
 }
 
-// A reader over the bytes. The reading app declares ISO-8859-1 over UTF-8 at times: bytes that
-// are valid UTF-8 go in as UTF-8 text then (text given to the reader makes it ignore the
-// declaration). Files that declare UTF-8 or nothing go in as UTF-8 text too, ill-formed bytes
-// as U+FFFD, so that one bad byte spoils a value and not the rest of the file. Every other
-// file is left to the reader's own decoding (UTF-16 with its byte-order mark, a real Latin-1).
-std::unique_ptr<QXmlStreamReader> ReaderOf(std::string_view bytes) {
+// The document as text, or nullopt when only the reader's own decoding knows its bytes. The
+// reading app declares ISO-8859-1 over UTF-8 at times: bytes that are valid UTF-8 are read as
+// UTF-8 then (text given to the reader makes it ignore the declaration). Files that declare
+// UTF-8 or nothing are read as UTF-8 too, ill-formed bytes as U+FFFD, so that one bad byte
+// spoils a value and not the rest of the file. UTF-16 and UTF-32 are told by their byte-order
+// mark or their first "<", other encodings by the declaration where this system knows them.
+std::optional<QString> TextOf(std::string_view bytes) {
     const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
     const std::string declared = DeclaredEncoding(bytes);
     const bool utf8Declared = declared.empty() || declared == "utf-8" || declared == "utf8";
     const bool wideBytes = bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE") ||
                            bytes.substr(0, 4).find('\0') != std::string_view::npos;
-    if (!wideBytes && (utf8Declared || IsSingleByteEncoding(declared))) {
+    if (wideBytes) {
+        const std::optional<QStringConverter::Encoding> wide =
+            QStringConverter::encodingForData(view, u'<');
+        if (!wide) return std::nullopt;
+        QStringDecoder decode(*wide, QStringConverter::Flag::Stateless);
+        return decode(view);
+    }
+    if (utf8Declared || IsSingleByteEncoding(declared)) {
         QStringDecoder toUtf16(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         QString text = toUtf16(view);
-        if (utf8Declared || !toUtf16.hasError()) {
-            return std::make_unique<QXmlStreamReader>(text);
-        }
+        if (utf8Declared || !toUtf16.hasError()) return text;
     }
-    return std::make_unique<QXmlStreamReader>(view.toByteArray());
+    QStringDecoder named(declared.c_str(), QStringConverter::Flag::Stateless);
+    if (!named.isValid()) return std::nullopt;
+    return named(view);
+}
+
+// A reader over the document, mended where one bad character would fail it whole.
+std::unique_ptr<QXmlStreamReader> ReaderOf(std::string_view bytes) {
+    std::optional<QString> text = TextOf(bytes);
+    if (!text) {
+        const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        return std::make_unique<QXmlStreamReader>(view.toByteArray());
+    }
+    MendXmlText(*text);
+    return std::make_unique<QXmlStreamReader>(*text);
 }
 
 // The text of the element the reader stands on, child elements skipped.
@@ -128,7 +150,8 @@ CatalogueXml ParseCatalogueXml(std::string_view bytes) {
             return result;
         }
         if (token == QXmlStreamReader::EndElement) {
-            --depth;
+            // What follows the root's end (NULs, a second write's tail) is no part of it.
+            if (--depth == 0) break;
         } else if (token == QXmlStreamReader::StartElement) {
             const QStringView name = reader->name();
             if (depth == 0) {

@@ -101,6 +101,15 @@ std::string HalfWritten() {
     return whole.substr(0, whole.find("broken</title>") + 3);
 }
 
+// Cut inside a tag of its second book, with NULs after the cut, as a writer that sized the
+// file first leaves it.
+std::string CutInATagAndPadded() {
+    const std::string whole = Catalogue(Entry("B00WHOLE01", "whole") + Entry("B00CUTTAG1", "cut"));
+    const std::string cut = "pronunciation=";
+    return whole.substr(0, whole.find(cut, whole.find("B00CUTTAG1")) + cut.size()) +
+           std::string(32, '\0');
+}
+
 std::vector<Shape> Shapes() {
     return {
         {"every field, several authors, empty and missing readings",
@@ -148,6 +157,29 @@ std::vector<Shape> Shapes() {
                    Entry("B00GOOD001", "good")),
          Outcome::Whole,
          {"B00BADUTF1|a\uFFFD\uFFFDb||||", "B00GOOD001|good||||"}},
+        {"a character XML does not allow, raw or as a reference, spoils one value",
+         Catalogue(Entry("B00CTRL001", std::string("a\x01"
+                                                   "b\x1f") +
+                                           '\0' + "c") +
+                   Entry("B00REFS001", "&#x1;&#1;&#xZZ;&#;&#12 &#x110000;&#xFFFE;&#X41;.") +
+                   Entry("B00GOOD001", "&#x732B;&#12398;<![CDATA[&#x1;]]>")),
+         Outcome::Whole,
+         {"B00CTRL001|a\uFFFDb\uFFFD\uFFFDc||||",
+          "B00REFS001|\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD \uFFFD\uFFFD\uFFFD.||||",
+          "B00GOOD001|猫の&#x1;||||"}},
+        {"a control character in a UTF-16 file",
+         Utf16Le(Catalogue(Entry("B00WIDE002", "幅\x02"),
+                           R"(<?xml version="1.0" encoding="UTF-16"?>)")),
+         Outcome::Whole,
+         {"B00WIDE002|幅\uFFFD||||"}},
+        {"NULs after the root element are not read",
+         Catalogue(Entry("B00PADDED1", "padded")) + std::string(64, '\0'),
+         Outcome::Whole,
+         {"B00PADDED1|padded||||"}},
+        {"what follows the root element is not read",
+         Catalogue(Entry("B00TAIL001", "tail")) + "</add_update_list></response>\n<meta_data",
+         Outcome::Whole,
+         {"B00TAIL001|tail||||"}},
         {"a later entry for an ID replaces the earlier in its place",
          Catalogue(Entry("B00TWICE01", "old") + Entry("B00OTHER01", "other") +
                    Entry("B00TWICE01", "new")),
@@ -162,6 +194,10 @@ std::vector<Shape> Shapes() {
         {"an empty catalogue", "<response/>", Outcome::Whole, {}},
         {"a half-written file keeps the whole entries and nothing of the broken one",
          HalfWritten(),
+         Outcome::Truncated,
+         {"B00WHOLE01|whole||||"}},
+        {"a half-written file padded with NULs is still cut",
+         CutInATagAndPadded(),
          Outcome::Truncated,
          {"B00WHOLE01|whole||||"}},
         {"a file cut inside a value",
