@@ -41,7 +41,8 @@ int ReadLineFromText(std::u16string& line, const std::u16string& source);
 // Reads a whole UTF-8 file; false (and empty text) when missing, unreadable or empty.
 bool ReadFileUtf8(const std::filesystem::path& path, std::u16string& text);
 
-// UTF-16 up to the first zero unit to UTF-8, no terminator; returns the byte count.
+// UTF-16 to UTF-8 for a file, no terminator; a lone surrogate or a zero unit becomes U+FFFD,
+// so that nothing after it is lost. Returns the byte count.
 std::size_t WideToUtf8(const std::u16string& text, std::string& bytes);
 
 // Zero-terminated UTF-8 to UTF-16 (ill-formed sequences become U+FFFD); returns twice the

@@ -101,15 +101,24 @@ void AppendUtf8(std::string& bytes, char32_t codePoint) {
     }
 }
 
-// Encodes text up to its first zero unit; a lone surrogate becomes loneSurrogate, or, with
-// unescapeBytes, the byte it stands for when it is an escaped one.
-std::string EncodeUtf8(const std::u16string& text, const std::string& loneSurrogate,
+// What a zero unit does to an encoding: it ends a text that goes on as a C string (a path, a
+// request), and it is replaced in a text that goes into a file, so that the lines after it are
+// kept.
+enum class ZeroUnit { Ends, Replaced };
+
+// Encodes text; a lone surrogate becomes loneSurrogate, or, with unescapeBytes, the byte it
+// stands for when it is an escaped one. A zero unit becomes loneSurrogate too when it does not
+// end the text.
+std::string EncodeUtf8(const std::u16string& text, const std::string& loneSurrogate, ZeroUnit zero,
                        bool unescapeBytes = false) {
     std::string bytes;
     bytes.reserve(text.size());
-    for (std::size_t i = 0; i < text.size() && text[i] != 0; ++i) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
-        if (unit < 0xD800 || unit > 0xDFFF) {
+        if (unit == 0) {
+            if (zero == ZeroUnit::Ends) break;
+            bytes += loneSurrogate;
+        } else if (unit < 0xD800 || unit > 0xDFFF) {
             AppendUtf8(bytes, unit);
         } else if (unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
                    text[i + 1] <= 0xDFFF) {
@@ -133,14 +142,14 @@ int Utf8ToWide(const char* bytes, std::u16string& text) {
 }
 
 std::size_t WideToUtf8(const std::u16string& text, std::string& bytes) {
-    bytes = EncodeUtf8(text, "\xEF\xBF\xBD");
+    bytes = EncodeUtf8(text, "\xEF\xBF\xBD", ZeroUnit::Replaced);
     return bytes.size();
 }
 
 std::string WideToAnsi(const std::u16string& text) {
     // The 8-bit code page is UTF-8 here; "?" is its default character. A byte of a file name
     // kept as text goes back as that byte, so that image paths name the same file.
-    return EncodeUtf8(text, "?", true);
+    return EncodeUtf8(text, "?", ZeroUnit::Ends, true);
 }
 
 bool ReadFileUtf8(const std::filesystem::path& path, std::u16string& text) {
@@ -168,7 +177,7 @@ std::filesystem::path PathFromText(const std::u16string& text) {
         // A long path in the form that reaches the disk at any length, wherever it is used.
         return std::filesystem::path(LongPathForm(std::wstring(text.begin(), text.end())));
     } else {
-        return std::filesystem::path(EncodeUtf8(text, "\xEF\xBF\xBD", true));
+        return std::filesystem::path(EncodeUtf8(text, "\xEF\xBF\xBD", ZeroUnit::Ends, true));
     }
 }
 

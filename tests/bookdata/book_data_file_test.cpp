@@ -164,6 +164,26 @@ TEST_F(BookDataFileTest, LineBreaksInFieldsStayOnTheirLine) {
     EXPECT_EQ(read.comment, u"");
 }
 
+// A zero unit, which a reader takes for the end of the file, is written as U+FFFD: the lines
+// after it stay.
+TEST_F(BookDataFileTest, ZeroUnitInAFieldLosesNothingAfterIt) {
+    BookRecord written;
+    written.ID = u"B0TEST0009";
+    written.headline = std::u16string(u"見\0出し", 4);
+    written.title = u"題";
+    written.comment = std::u16string(u"一\0\n二", 4);
+    CreateBookFolder(written.ID);
+    ASSERT_TRUE(WriteBookDataFile(written));
+    EXPECT_EQ(ReadBytes(DataFile(written.ID)).find('\0'), std::string::npos);
+
+    BookRecord read;
+    read.ID = written.ID;
+    ReadBookDataFile(read);
+    EXPECT_EQ(read.headline, u"見\uFFFD出し");
+    EXPECT_EQ(read.title, u"題");
+    EXPECT_EQ(read.comment, u"一\uFFFD\r\n二");
+}
+
 TEST_F(BookDataFileTest, MissingOrEmptyFileChangesNothing) {
     PlaceDataFile(u"B0EMPTY000", "");
     for (const std::u16string id : {u"B0MISSING0", u"B0EMPTY000"}) {

@@ -49,6 +49,16 @@ TEST(LibraryCsvTest, FieldsAreQuotedOnlyWhereNeededAndFormulasStayText) {
     }
 }
 
+// A zero unit in a field does not end the file there.
+TEST(LibraryCsvTest, ZeroUnitInAFieldLosesNothingAfterIt) {
+    BookRecords all{Fetched(u"B000000001", std::u16string(u"a\0b", 3)),
+                    Fetched(u"B000000002", u"c")};
+    EXPECT_EQ(LibraryCsv(all, {}), kHeader +
+                                       "B000000001,a\xEF\xBF\xBD"
+                                       "b,1,,,,,,\r\n" +
+                                       "B000000002,c,1,,,,,,\r\n");
+}
+
 TEST(LibraryCsvTest, AllTabRowsThenEveryShelfCopyWithItsPlace) {
     BookRecords all{Fetched(u"B000000001", u"一"), Fetched(u"B000000002", u"二")};
     all.back().author = u"著者";

@@ -294,13 +294,15 @@ TEST_F(ShelfDataFileTest, LoneCrInAStoredLineReadsAsItWillBeSaved) {
     EXPECT_EQ(std::next(shelves.front().books.begin())->title, u"C again");
 }
 
-TEST_F(ShelfDataFileTest, NonCharacterFFFFDoesNotCutOffTheRestOfTheFile) {
-    const ShelfRecords saved{{u"A", {Book(u"B000000001", u"odd\uFFFFtitle")}, 0}, {u"B", {}, 0}};
+TEST_F(ShelfDataFileTest, NonCharacterFFFFAndZeroUnitsDoNotCutOffTheRestOfTheFile) {
+    ShelfRecords saved{{u"A", {Book(u"B000000001", u"odd\uFFFFtitle")}, 0}, {u"B", {}, 0}};
+    saved.front().books.front().author = std::u16string(u"x\0y", 3);
     ASSERT_TRUE(SaveShelfData(path, saved, prompter));
     ShelfRecords loaded;
     ASSERT_TRUE(LoadShelfData(path, loaded, sink));
     EXPECT_EQ(Names(loaded), (std::vector<std::u16string>{u"A", u"B"}));
     EXPECT_EQ(loaded.front().books.front().title, u"odd\uFFFDtitle");
+    EXPECT_EQ(loaded.front().books.front().author, std::u16string(u"x\0y", 3));
 }
 
 TEST_F(ShelfDataFileTest, FailedSaveIsReportedAndKeepsTheOldFile) {

@@ -57,14 +57,18 @@ TEST(Utf8ToWide, GivesOneReplacementPerMaximalIllFormedSubpart) {
     }
 }
 
-TEST(WideToUtf8AndAnsi, EncodeUpToTheFirstZeroAndReplaceLoneSurrogates) {
+// A zero unit ends a text in the code page (a C string's end) but not one bound for a file.
+TEST(WideToUtf8AndAnsi, ReplaceLoneSurrogatesAndZeroUnits) {
     const struct {
         std::u16string text;
         std::string utf8, ansi;
     } cases[] = {
         {u"aあ", "a\xE3\x81\x82", "a\xE3\x81\x82"},
         {u"\U0001F600", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
-        {std::u16string(u"ab\0cd", 5), "ab", "ab"},
+        {std::u16string(u"ab\0cd", 5),
+         "ab\xEF\xBF\xBD"
+         "cd",
+         "ab"},
         {u"\xD800", "\xEF\xBF\xBD", "?"},
         {u"\xDC00"
          u"a",
@@ -142,9 +146,9 @@ TEST_F(ReadFileUtf8Test, PathsFromTextReachTheSameFile) {
 // there.
 TEST_F(ReadFileUtf8Test, FolderNameThatIsNotUtf8ReachesTheSameFolder) {
     const std::string names[] = {
-        "prog-\xFF\xFE",        // stray bytes
-        "prog-\xE3\x81",        // a character cut short
-        "prog-\xED\xA0\x80",    // an encoded surrogate
+        "prog-\xFF\xFE",               // stray bytes
+        "prog-\xE3\x81",               // a character cut short
+        "prog-\xED\xA0\x80",           // an encoded surrogate
         "prog-\xC0\xAF-\xE6\x9C\xAC",  // an overlong form, then a valid character
     };
     for (const std::string& name : names) {
