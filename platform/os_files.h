@@ -22,8 +22,13 @@ FileHandle CreateNewFile(const std::filesystem::path& path, bool& exists);
 // the close (Windows, where the file is claimed until then).
 FileHandle KeepClaim(FileHandle file);
 void ReleaseClaim(FileHandle claim);
-// Removes the regular file at path unless a process has it claimed; true when it went.
+// Removes the regular file at path unless a process has it claimed; true when it went. A
+// read-only mark does not stop it, as for RemoveEntry.
 bool RemoveUnclaimed(const std::filesystem::path& path);
+// Removes the file, link or empty folder at path (a link itself, never its target); true when
+// it went or was not there. A read-only mark, which stops a deletion on Windows alone, does
+// not stop it: the program removes only files of its own.
+bool RemoveEntry(const std::filesystem::path& path);
 // Writes up to size bytes; the number written, or -1 on failure.
 std::int64_t WriteSome(FileHandle file, const char* data, std::size_t size);
 // Puts the file's bytes on the disk; false when the system could not.
@@ -41,6 +46,12 @@ bool IsLink(const std::filesystem::path& path);
 // What the link at path points to, as stored in it (relative or absolute); false when path
 // is no link that can be read.
 bool ReadLink(const std::filesystem::path& path, std::filesystem::path& target);
+// Tests put in a call that runs in CreateNewFile and RemoveUnclaimed right after the file at
+// path was opened and before the claim is checked, where another process may remove the file
+// or make a new one of its name; nullptr (the default) runs nothing. Windows, where a file
+// opened so cannot lose its name meanwhile, never runs it.
+using ClaimRaceHook = void (*)(const std::filesystem::path& path);
+void SetClaimRaceHookForTesting(ClaimRaceHook hook);
 // The running process's ID.
 unsigned long ProcessId();
 

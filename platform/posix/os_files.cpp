@@ -5,11 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <system_error>
 
 namespace os_files {
 
 namespace {
+
+std::atomic<ClaimRaceHook> claimRaceHook{nullptr};
+
+void RunClaimRaceHook(const std::filesystem::path& path) {
+    if (const ClaimRaceHook hook = claimRaceHook.load()) hook(path);
+}
 
 // True when descriptor is the file that path names now (not one removed and made again).
 bool IsFileAt(int descriptor, const std::filesystem::path& path) {
@@ -25,6 +33,7 @@ FileHandle CreateNewFile(const std::filesystem::path& path, bool& exists) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     exists = fd < 0 && errno == EEXIST;
     if (fd < 0) return kNoFile;
+    RunClaimRaceHook(path);
     // A sweep may have locked and removed the new file before the lock here: the name is then
     // taken as used, and the caller tries another. A file system without locks (some network
     // and FUSE mounts) still saves, unclaimed: its sweep cannot lock, so it removes nothing.
@@ -50,6 +59,7 @@ void ReleaseClaim(FileHandle claim) {
 bool RemoveUnclaimed(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
+    RunClaimRaceHook(path);
     struct stat info {};
     // Locked, the file goes only while it is still the one opened here.
     const bool removed = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
@@ -57,6 +67,14 @@ bool RemoveUnclaimed(const std::filesystem::path& path) {
                          ::unlink(path.c_str()) == 0;
     ::close(fd);
     return removed;
+}
+
+void SetClaimRaceHookForTesting(ClaimRaceHook hook) { claimRaceHook.store(hook); }
+
+bool RemoveEntry(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    return !error;
 }
 
 std::int64_t WriteSome(FileHandle file, const char* data, std::size_t size) {

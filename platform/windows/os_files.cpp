@@ -36,6 +36,26 @@ bool IsLinkEntry(const std::filesystem::path& path, DWORD attributes) {
     return !read || IsLinkReparseTag(info.ReparseTag);
 }
 
+void SetReadOnly(const std::filesystem::path& path, DWORD attributes, bool readOnly) {
+    attributes = readOnly ? attributes | FILE_ATTRIBUTE_READONLY
+                          : attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesW(SystemPath(path).c_str(),
+                       attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes);
+}
+
+// Runs remove on the entry at path with a read-only mark taken off first, which Windows
+// alone lets stop a deletion: the program's files are its own, as a save holds too. The mark
+// goes back when the entry stays. A link keeps its mark: it is removed as it is.
+template <typename Remove>
+bool RemoveMarkedReadOnly(const std::filesystem::path& path, DWORD attributes, Remove remove) {
+    const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES &&
+                          (attributes & FILE_ATTRIBUTE_READONLY) && !IsLinkEntry(path, attributes);
+    if (readOnly) SetReadOnly(path, attributes, false);
+    const bool removed = remove();
+    if (!removed && readOnly) SetReadOnly(path, attributes, true);
+    return removed;
+}
+
 }  // namespace
 
 FileHandle CreateNewFile(const std::filesystem::path& path, bool& exists) {
@@ -59,7 +79,18 @@ bool RemoveUnclaimed(const std::filesystem::path& path) {
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) ||
         IsLinkEntry(path, attributes))
         return false;
-    return DeleteFileW(SystemPath(path).c_str()) != 0;
+    return RemoveMarkedReadOnly(path, attributes,
+                                [&] { return DeleteFileW(SystemPath(path).c_str()) != 0; });
+}
+
+void SetClaimRaceHookForTesting(ClaimRaceHook) {}
+
+bool RemoveEntry(const std::filesystem::path& path) {
+    return RemoveMarkedReadOnly(path, GetFileAttributesW(SystemPath(path).c_str()), [&] {
+        std::error_code error;
+        std::filesystem::remove(path, error);
+        return !error;
+    });
 }
 
 std::int64_t WriteSome(FileHandle file, const char* data, std::size_t size) {
@@ -78,13 +109,6 @@ void CopyAccessRights(FileHandle, const std::filesystem::path&) {
 }
 
 namespace {
-
-void SetReadOnly(const std::filesystem::path& path, DWORD attributes, bool readOnly) {
-    attributes = readOnly ? attributes | FILE_ATTRIBUTE_READONLY
-                          : attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
-    SetFileAttributesW(SystemPath(path).c_str(),
-                       attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes);
-}
 
 // The rename with POSIX semantics (Windows 10 and later, on NTFS): it replaces a file that a
 // reader holds open (sharing deletion), which the plain rename refuses. The file's bytes are
