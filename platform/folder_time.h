@@ -15,3 +15,11 @@ struct FolderTime {
 // modification time where the file system has no birth time; nothing when the entry cannot
 // be looked up.
 std::optional<FolderTime> FolderCreationTime(const std::filesystem::path& path);
+
+// The system's answer, which FolderCreationTime gives unless a test put in a lookup of its own.
+std::optional<FolderTime> SystemFolderCreationTime(const std::filesystem::path& path);
+
+// Tests put in a lookup of their own, for example one that answers as a file system without
+// birth times would; nullptr restores the system's.
+using FolderTimeLookup = std::optional<FolderTime> (*)(const std::filesystem::path& path);
+void SetFolderTimeLookupForTesting(FolderTimeLookup lookup);

@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-std::optional<FolderTime> FolderCreationTime(const std::filesystem::path& path) {
+std::optional<FolderTime> SystemFolderCreationTime(const std::filesystem::path& path) {
     struct statx info {};
     if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME, &info) == 0) {
         if (info.stx_mask & STATX_BTIME) return FolderTime{info.stx_btime.tv_sec, true};

@@ -4,7 +4,7 @@
 
 #include "system_path.h"
 
-std::optional<FolderTime> FolderCreationTime(const std::filesystem::path& path) {
+std::optional<FolderTime> SystemFolderCreationTime(const std::filesystem::path& path) {
     // The attributes of the entry itself: a link or junction is not followed.
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data))

@@ -10,9 +10,9 @@
 #include <optional>
 #include <random>
 
-#include "tests/support/scoped_environment.h"
 #include "library/text.h"
 #include "platform/folder_time.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ protected:
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() /
                  ("tomeshel-scan-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                  std::to_string(std::random_device{}()));
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                  "-" + std::to_string(std::random_device{}()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }
@@ -50,45 +50,80 @@ std::u16string DateOf(const BookRecords& books, const std::u16string& id) {
     return u"(not listed)";
 }
 
+// The system's times, told as a file system with birth times tells them, and as one without.
+std::optional<FolderTime> WithBirthTimes(const std::filesystem::path& path) {
+    std::optional<FolderTime> time = SystemFolderCreationTime(path);
+    if (time) time->isBirthTime = true;
+    return time;
+}
+
+std::optional<FolderTime> WithoutBirthTimes(const std::filesystem::path& path) {
+    std::optional<FolderTime> time = SystemFolderCreationTime(path);
+    if (time) time->isBirthTime = false;
+    return time;
+}
+
+class ScopedFolderTimeLookup {
+public:
+    explicit ScopedFolderTimeLookup(FolderTimeLookup lookup) {
+        SetFolderTimeLookupForTesting(lookup);
+    }
+    ~ScopedFolderTimeLookup() { SetFolderTimeLookupForTesting(nullptr); }
+    ScopedFolderTimeLookup(const ScopedFolderTimeLookup&) = delete;
+    ScopedFolderTimeLookup& operator=(const ScopedFolderTimeLookup&) = delete;
+};
+
 // While the content folder is as it was, a listing takes the dates an earlier one found
-// instead of asking each book folder; once it changed, each folder is asked again.
+// instead of asking each book folder, as long as those dates are birth times; once the folder
+// changed, or where the file system keeps no birth times (a date is then the folder's last
+// change, which changes with what it holds), each folder is asked again.
 TEST_F(ContentScanTest, DatesOfAnEarlierListingAreKeptOnlyWhileTheFolderIsUnchanged) {
     Make(u"B000000001_EBOK");
     Make(u"B000000002_EBOK");
-    BookRecords first;
-    FolderListingStamp stamp;
-    ASSERT_TRUE(ListBookFolders(TextFromPath(folder), first, {}, &stamp));
-    if (!stamp.birthDates) GTEST_SKIP() << "this file system keeps no birth times";
-    const std::u16string kept = u"1999/1/1 0:00:00";
-    const KnownFolderDates known{stamp, {{u"B000000001", kept}}};
+    const struct {
+        const char* name;
+        FolderTimeLookup lookup;
+        bool birthDates;
+    } systems[] = {{"birth times", WithBirthTimes, true},
+                   {"no birth times", WithoutBirthTimes, false}};
+    for (const auto& system : systems) {
+        SCOPED_TRACE(system.name);
+        const ScopedFolderTimeLookup times(system.lookup);
+        BookRecords first;
+        FolderListingStamp stamp;
+        ASSERT_TRUE(ListBookFolders(TextFromPath(folder), first, {}, &stamp));
+        EXPECT_EQ(stamp.birthDates, system.birthDates);
+        const std::u16string kept = u"1999/1/1 0:00:00";
+        const KnownFolderDates known{stamp, {{u"B000000001", kept}}};
 
-    BookRecords again;
-    FolderListingStamp againStamp;
-    ASSERT_TRUE(ListBookFolders(TextFromPath(folder), again, {}, &againStamp, &known));
-    EXPECT_EQ(againStamp, stamp);
-    EXPECT_EQ(DateOf(again, u"B000000001"), kept);
-    EXPECT_EQ(DateOf(again, u"B000000002"), DateOf(first, u"B000000002"));
+        BookRecords again;
+        FolderListingStamp againStamp;
+        ASSERT_TRUE(ListBookFolders(TextFromPath(folder), again, {}, &againStamp, &known));
+        EXPECT_EQ(againStamp, stamp);
+        EXPECT_EQ(DateOf(again, u"B000000001"),
+                  system.birthDates ? kept : DateOf(first, u"B000000001"));
+        EXPECT_EQ(DateOf(again, u"B000000002"), DateOf(first, u"B000000002"));
 
-    // Dates found when the folder's time was another (a folder made, removed or renamed since
-    // changes it) are looked up again.
-    KnownFolderDates older = known;
-    older.stamp.folderChange -= 1;
-    again.clear();
-    ASSERT_TRUE(ListBookFolders(TextFromPath(folder), again, {}, &againStamp, &older));
-    EXPECT_EQ(DateOf(again, u"B000000001"), DateOf(first, u"B000000001"));
-    // And so are dates that were last change times, not birth times.
-    KnownFolderDates changing = known;
-    changing.stamp.birthDates = false;
-    again.clear();
-    ASSERT_TRUE(ListBookFolders(TextFromPath(folder), again, {}, &againStamp, &changing));
-    EXPECT_EQ(DateOf(again, u"B000000001"), DateOf(first, u"B000000001"));
+        // Dates found when the folder's time was another (a folder made, removed or renamed
+        // since changes it) are looked up again.
+        KnownFolderDates older = known;
+        older.stamp.folderChange -= 1;
+        again.clear();
+        ASSERT_TRUE(ListBookFolders(TextFromPath(folder), again, {}, &againStamp, &older));
+        EXPECT_EQ(DateOf(again, u"B000000001"), DateOf(first, u"B000000001"));
+        // And so are dates that were last change times, not birth times, when they were found.
+        KnownFolderDates changing = known;
+        changing.stamp.birthDates = false;
+        again.clear();
+        ASSERT_TRUE(ListBookFolders(TextFromPath(folder), again, {}, &againStamp, &changing));
+        EXPECT_EQ(DateOf(again, u"B000000001"), DateOf(first, u"B000000001"));
+    }
 }
 
 TEST_F(ContentScanTest, TakesFoldersOfTenOrMoreUnitsExceptNoteDocuments) {
     for (const std::u16string name :
          {u"B000000001", u"B000000002_EBOK", u"B000000004_a", u"B000000004_b", u"123456789",
-          u"NoteDocume", u"NoteDocuments", u"あいうえおかきくけこさ", u"😀😀😀😀😀x",
-          u"😀😀😀😀x"}) {
+          u"NoteDocume", u"NoteDocuments", u"あいうえおかきくけこさ", u"😀😀😀😀😀x", u"😀😀😀😀x"}) {
         Make(name);
     }
     std::ofstream(folder / "B000000003_EBOK.azw") << "a file, not a book";
@@ -98,8 +133,7 @@ TEST_F(ContentScanTest, TakesFoldersOfTenOrMoreUnitsExceptNoteDocuments) {
     ASSERT_TRUE(ListBookFolders(TextFromPath(folder), books));
     EXPECT_EQ(SortedIds(books),
               (std::vector<std::u16string>{u"B000000001", u"B000000002", u"B000000004",
-                                           u"B000000004", u"あいうえおかきくけこ",
-                                           u"😀😀😀😀😀"}));
+                                           u"B000000004", u"あいうえおかきくけこ", u"😀😀😀😀😀"}));
     for (const auto& book : books) {
         EXPECT_FALSE(book.downloaddate.empty());
         EXPECT_TRUE(book.title.empty() && book.getted == 0 && book.number == 1);
