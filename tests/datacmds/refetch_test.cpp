@@ -262,6 +262,32 @@ TEST_F(RefetchTest, ACloseDuringASlowFetchSavesAtOnceAndGivesTheFetchUp) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// A close that comes once the page is in, while its cover still comes, gives the re-fetch up
+// whole: nothing of the page lands, in the record, its row or its data file.
+TEST_F(RefetchTest, ACloseDuringTheCoverDownloadLandsNothingOfThePage) {
+    fs::remove(PathFromText(CoverFilePath(u"B000000003")));
+    ForgetGoneCover(u"B000000003");
+    ServeBook(u"B000000003", u"新しい題名", u"新しい著者", 7);
+    store_.SetRecordSize(64);
+    store_.SetRecordDelay(std::chrono::milliseconds(30));
+    window_->show();
+    const int row = SelectRowOf(u"B000000003");
+    const std::string stored = ReadBytes(DataFile(u"B000000003"));
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (store_.RequestCount() == 2 && window_->isVisible()) window_->close();
+    });
+    closer.start(5);
+    window_->RefetchBook();
+    closer.stop();
+
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_EQ(store_.RequestCount(), 2);  // the page came whole
+    EXPECT_EQ(AllRecord(u"B000000003").title, u"古い題名");
+    EXPECT_EQ(RowText(row, 1), u"古い題名");
+    EXPECT_EQ(ReadBytes(DataFile(u"B000000003")), stored);
+}
+
 TEST_F(RefetchTest, NoSelectedRowFetchesNothing) {
     window_->List().clearSelection();
     window_->RefetchBook();

@@ -28,6 +28,9 @@ TEST(ReadableText, DecodesEntitiesAndLeavesBrokenOnesAsWritten) {
         {u"&#0; &#xD800; &#x110000; &#99999999999999999999;",
          u"&#0; &#xD800; &#x110000; &#99999999999999999999;"},
         {u"&;& &&amp;", u"&;& &&"},
+        // A reference ends with ";" only: another "&" ends no reference.
+        {u"R&amp&D", u"R&amp&D"},
+        {u"&#39&amp;", u"&#39&"},
         {u"", u""},
         {u"&", u"&"},
     };
