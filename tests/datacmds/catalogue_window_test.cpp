@@ -321,8 +321,9 @@ TEST_F(CatalogueWindowTest, ACommentTypedBeforeTheFetchIsShownAtEveryStartUntilI
         SelectTab(0);
         EXPECT_EQ(ReadBytes(kept), keptBefore);
         EXPECT_EQ(ReadBytes(shelves), shelvesBefore);
-        EXPECT_EQ(fs::last_write_time(kept), past);
-        EXPECT_EQ(fs::last_write_time(shelves), past);
+        // Windows keeps a time finer than it can be set: near the past one, far from today.
+        EXPECT_LT(fs::last_write_time(kept), past + std::chrono::hours(1));
+        EXPECT_LT(fs::last_write_time(shelves), past + std::chrono::hours(1));
         EXPECT_FALSE(fs::exists(DataFile(kKnown)));
         EXPECT_EQ(AllRecord(kKnown).comment, u"あとで読む");
     }

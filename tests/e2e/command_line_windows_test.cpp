@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 
+#include "platform/user_account.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -18,6 +20,12 @@ TEST(WindowsCommandLine, AJapaneseFileNameReachesTheExport) {
         (u"とめしぇる引数-" + fs::path(std::to_string(std::random_device{}())).u16string());
     fs::create_directories(folder);
     const fs::path target = folder / u"本の一覧.csv";
+    // The export lists the content folder: the built-in one, made for the test when missing.
+    const fs::path content = DefaultKindleContentFolder();
+    fs::path made;
+    for (fs::path part = content; !part.empty() && !fs::exists(part); part = part.parent_path())
+        made = part;
+    fs::create_directories(content);
 
     QProcess program;
     program.start(QStringLiteral(TOMESHEL_PROGRAM),
@@ -30,6 +38,7 @@ TEST(WindowsCommandLine, AJapaneseFileNameReachesTheExport) {
 
     std::error_code ignored;
     fs::remove_all(folder, ignored);
+    if (!made.empty()) fs::remove_all(made, ignored);
 }
 
 }  // namespace
