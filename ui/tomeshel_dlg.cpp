@@ -338,8 +338,7 @@ void CtomeshelDlg::Shutdown() {
     // Work in flight is given up and lands nothing; the window does not wait for it (the end
     // of the process does, a moment, once the window is gone).
     steps_->Drop(std::chrono::milliseconds(0));
-    scanPending_ = false;
-    heldScan_.reset();
+    gate_.Close();
     landing_.reset();
     // The timers end with the window.
     timers_->KillTimer(kUpdateTimer);
@@ -352,7 +351,6 @@ void CtomeshelDlg::Shutdown() {
     contentWatch_->Release();
     coverWatch_->Release();
     ownLister_.reset();
-    pendingListing_.reset();
     // A context menu open over the window would keep the program running behind it.
     CloseOpenPopups();
     // The window goes at once and the saves follow; the place it had is kept for them.

@@ -13,6 +13,7 @@
 #include "fetch/catalogue_notes.h"
 #include "fetch/update_engine.h"
 #include "library/shelf_data_file.h"
+#include "session/landing_gate.h"
 #include "ui/content_watch.h"
 #include "ui/context_menu.h"
 #include "ui/dialog_seams.h"
@@ -20,6 +21,7 @@
 #include "ui/folder_scan.h"
 #include "ui/main_menu.h"
 #include "ui/start_index_saver.h"
+#include "ui/step_runner.h"
 #include "ui/widget_placement.h"
 
 class CAnimeListCtrl1;
@@ -33,15 +35,11 @@ class QPushButton;
 class SearchField;
 class QTabBar;
 class ShelfTabControl;
-class StepRunner;
 
 // The main window: the menu, the ▲ ▼ buttons, the tab control with the cover list over it,
 // and the values behind them. Construct it, call OnInitDialog() (which places, shows and
 // scans), then let it run; closing it saves the settings and the shelves.
-class CtomeshelDlg : public QDialog,
-                     public UpdateView,
-                     public ShelfLoadSink,
-                     private UpdateHold {
+class CtomeshelDlg : public QDialog, public UpdateView, public ShelfLoadSink, private UpdateHold {
     Q_OBJECT
 public:
     explicit CtomeshelDlg(const DialogSeams& seams = {}, QWidget* parent = nullptr);
@@ -142,11 +140,11 @@ private:
     void Release() override;
 
     void StartUpdateStep();
-    void OnScanOutcome(ScanOutcome&& outcome);
+    // The landing of the step, check or covers look about to start, through the gate.
+    StepRunner::Landing ExpectStep();
     void LandScan(ScanOutcome&& outcome);
     void MergeScannedShelves(ScanOutcome& outcome);
     void ShowIndexedBooks(ScanOutcome& outcome, bool coversKept);
-    void OnStepOutcome(std::vector<StepEvent>&& events, bool ended, std::optional<bool> more);
     void LandStep(std::vector<StepEvent>&& events, bool ended, std::optional<bool> more);
     // Keeps whether the latest fetch of a page came through, for the status line.
     void NoteFetchOutcome(StepEvent::Kind kind);
@@ -232,8 +230,6 @@ private:
     void WatchContentFolder();
     void OnContentChanged();
     void ListContentAgain(EarlierDates earlier = nullptr);
-    void OnContentListing(ContentListing&& listing);
-    void TryLandListing();
     void LandListing(ContentListing&& listing);
     // Gives the books of the list the dates of listing where they differ (a folder made anew).
     void TakeListedDates(const ContentListing& listing);
@@ -260,19 +256,11 @@ private:
     SplashView* splash_;
     StepRunner* steps_;
 
+    // Everything that lands on the lists from off the window's thread goes through it.
+    LandingGate gate_;
     // The landing of the step in flight, kept from its first part to its last.
     std::unique_ptr<StepLanding> landing_;
-    // Commands at work that hold the update, and what a step did meanwhile.
-    int updateHolds_ = 0;
-    struct HeldStep {
-        std::vector<StepEvent> events;
-        bool ended = false;
-        std::optional<bool> more;
-    } heldStep_;
-    // The scan from its start until it landed, what it found while a command held it, and
-    // a stop asked for meanwhile (it takes effect once the scan has landed).
-    bool scanPending_ = false;
-    std::optional<ScanOutcome> heldScan_;
+    // A stop asked for while the scan was on its way: it takes effect once the scan has landed.
     bool stopAfterScan_ = false;
     // The start-up index: asked for by the first scan, used by the first step, whose books are
     // then checked against their data files; written when it changed.
@@ -299,7 +287,6 @@ private:
     bool catalogueWatched_ = false;
     std::filesystem::path watchedCacheFolder_;
     CatalogueNotes catalogueNotes_;
-    std::optional<CatalogueNotes> heldNotes_;  // landed while a command worked
     std::unique_ptr<CatalogueCovers> catalogueCovers_;
     // While a step's part lands: the All tab's rows to show its data, and (when some shelf
     // holds a book without data) the books that took data, by ID.
@@ -316,13 +303,11 @@ private:
     FolderWatch* coverWatch_ = nullptr;    // the covers folder; a child of the window
     bool coverCheckDue_ = false;           // the covers folder changed: its covers are looked for
     bool coverCheckLanding_ = false;       // the work in flight is that look
-    std::unique_ptr<ContentListing> pendingListing_;
-    bool contentUnreadable_ = false;  // the last listing failed: the status line says so
-    bool scanMissedFolder_ = false;   // the last scan could not list the folder
-    bool storeUnreached_ = false;     // the latest fetch failed: the status line says so
+    bool contentUnreadable_ = false;       // the last listing failed: the status line says so
+    bool scanMissedFolder_ = false;        // the last scan could not list the folder
+    bool storeUnreached_ = false;          // the latest fetch failed: the status line says so
     bool splashHidden_ = false;
-    bool updateRanOut_ = false;       // the update stopped because every book had its data
-    unsigned listingRound_ = 0;       // a scan starts a new round: older listings are stale
+    bool updateRanOut_ = false;  // the update stopped because every book had its data
     // The listing the All list follows (folder and stamp), kept in the start-up index; none
     // while no listing of the content folder is in.
     std::optional<ListingOrigin> listingOrigin_;

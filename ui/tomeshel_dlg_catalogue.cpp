@@ -26,11 +26,9 @@ void CtomeshelDlg::WatchCatalogue() {
 void CtomeshelDlg::OnCatalogueNotes(CatalogueNotes&& notes) {
     if (shutDown_) return;
     // A command at work keeps its rows as they are: the reading lands once it is done.
-    if (updateHolds_ > 0) {
-        heldNotes_ = std::move(notes);
-        return;
-    }
-    LandCatalogueNotes(std::move(notes));
+    auto read = std::make_shared<CatalogueNotes>(std::move(notes));
+    gate_.Arrive(LandingKind::Catalogue, gate_.Round(),
+                 [this, read] { LandCatalogueNotes(std::move(*read)); });
 }
 
 void CtomeshelDlg::LandCatalogueNotes(CatalogueNotes&& notes) {

@@ -26,16 +26,13 @@ void CtomeshelDlg::CheckCoversWhenFree() {
     // The look goes the way of a step, and waits as a listing does for nothing else to hold
     // the list: a step or a check at work or waiting to land, a scan, a command. It also waits
     // for the start-up's first step, whose reading ahead it would throw away.
-    if (!coverCheckDue_ || shutDown_ || !indexLanded_ || updateHolds_ > 0 || scanPending_ ||
-        steps_->Busy() || landing_ || heldStep_.ended || !heldStep_.events.empty() || checkDue_)
+    if (!coverCheckDue_ || shutDown_ || !indexLanded_ || gate_.Held() ||
+        gate_.OnItsWay(LandingKind::Scan) || steps_->Busy() ||
+        gate_.OnItsWay(LandingKind::StepPart) || checkDue_)
         return;
     coverCheckDue_ = false;
     coverCheckLanding_ = true;
-    steps_->StartCheck(
-        PlanCoverFileCheck(state_.BookList),
-        [this](std::vector<StepEvent>&& events, bool ended, std::optional<bool> more) {
-            OnStepOutcome(std::move(events), ended, more);
-        });
+    steps_->StartCheck(PlanCoverFileCheck(state_.BookList), ExpectStep());
 }
 
 void CtomeshelDlg::AfterCoverCheckLanded() {

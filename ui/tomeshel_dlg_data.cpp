@@ -124,9 +124,9 @@ void CtomeshelDlg::EditSettings() {
     if (!changed) return;
     // The restart asks, and resumes or restarts the update itself.
     pause.HandOver();
-    const unsigned scansBefore = listingRound_;
+    const std::uint64_t scansBefore = gate_.Round();
     RestartFromScratch();
-    if (listingRound_ != scansBefore) return;
+    if (gate_.Round() != scansBefore) return;
     // No restart (answered No): the fetched data stay, but the list, its watch and the
     // catalogue follow the folder now chosen, as a start with it would.
     StopUpdate();
@@ -134,7 +134,7 @@ void CtomeshelDlg::EditSettings() {
 }
 
 void CtomeshelDlg::KeepCommentOfBookWithoutData(int row, BookRecord& record,
-                                               const std::u16string& comment) {
+                                                const std::u16string& comment) {
     // Only the comment changed on a book the store has not described yet: the book stays to
     // be fetched, and its data file takes the comment when the fetch writes it.
     record.comment = comment;

@@ -27,13 +27,11 @@ void CtomeshelDlg::ScanContentFolder() {
     // The list is made anew: a step or a scan at work on the old one is given up.
     steps_->Drop(std::chrono::seconds(1));
     landing_.reset();
-    heldStep_ = HeldStep();
-    heldScan_.reset();
     stopAfterScan_ = false;
-    // The scan lists the folder anew: a listing on its way is of no use.
+    // A new round: the step's outcome and any listing on their way are of no use now (the scan
+    // lists the folder anew).
+    const std::uint64_t round = gate_.Expect(LandingKind::Scan);
     timers_->KillTimer(kRescanTimer);
-    pendingListing_.reset();
-    ++listingRound_;
     listingOrigin_.reset();
     listingCheckPending_ = false;
     contentUnreadable_ = false;
@@ -70,21 +68,13 @@ void CtomeshelDlg::ScanContentFolder() {
     checkDue_ = false;
     dataCheckPending_ = false;
     checkLanding_ = false;
-    scanPending_ = true;
-    steps_->StartScan(std::move(request),
-                      [this](ScanOutcome&& outcome) { OnScanOutcome(std::move(outcome)); });
-}
-
-void CtomeshelDlg::OnScanOutcome(ScanOutcome&& outcome) {
-    if (updateHolds_ > 0) {
-        heldScan_ = std::move(outcome);  // lands once the command is done
-        return;
-    }
-    LandScan(std::move(outcome));
+    steps_->StartScan(std::move(request), [this, round](ScanOutcome&& outcome) {
+        auto found = std::make_shared<ScanOutcome>(std::move(outcome));
+        gate_.Arrive(LandingKind::Scan, round, [this, found] { LandScan(std::move(*found)); });
+    });
 }
 
 void CtomeshelDlg::LandScan(ScanOutcome&& outcome) {
-    scanPending_ = false;
     state_.BookList = std::move(outcome.books);
     emptyNotice_ = EmptyListNotice(outcome.listed, !state_.BookList.empty(), outcome.contentFolder);
     list_->viewport()->update();
@@ -125,8 +115,8 @@ void CtomeshelDlg::LandScan(ScanOutcome&& outcome) {
         dataCheckPending_ = true;
     }
     // With the index the first step reads nothing: it need not wait for the window to settle.
-    state_.UpdateTimerId =
-        timers_->SetTimer(kUpdateTimer, startIndex_ ? kIndexedFirstUpdateDelayMs : kFirstUpdateDelayMs);
+    state_.UpdateTimerId = timers_->SetTimer(
+        kUpdateTimer, startIndex_ ? kIndexedFirstUpdateDelayMs : kFirstUpdateDelayMs);
     if (stopAfterScan_) StopUpdate();  // the stop came while the scan was on its way
     // The first step's reading starts while its timer runs.
     if (state_.UpdateTimerId != 0)
@@ -180,7 +170,7 @@ void CtomeshelDlg::OnTimer(int id) {
     if (id != 0 && id == state_.UpdateTimerId) {
         timers_->KillTimer(state_.UpdateTimerId);
         // A command re-armed the timer while the scan was on its way; the scan's landing sets it.
-        if (scanPending_) return;
+        if (gate_.OnItsWay(LandingKind::Scan)) return;
         StartUpdateStep();
     } else if (id != 0 && id == state_.ScrollTimerId) {
         TrackScrollPosition();
@@ -208,6 +198,7 @@ void CtomeshelDlg::StartUpdateStep() {
         landing_.reset();
         coverCheckLanding_ = false;
         coverCheckDue_ = true;
+        gate_.Drop(LandingKind::StepPart);
     }
     if (steps_->Busy()) {
         // The last step, held up by a command, is still reading: it keeps its turn.
@@ -219,23 +210,24 @@ void CtomeshelDlg::StartUpdateStep() {
     std::vector<StepBook> plan = PlanStep(state_.BookList, startIndex_.get());
     if (startIndex_) checkDue_ = true;
     startIndex_.reset();
-    steps_->Start(std::move(plan),
-                  [this](std::vector<StepEvent>&& events, bool ended, std::optional<bool> more) {
-                      OnStepOutcome(std::move(events), ended, more);
-                  });
+    steps_->Start(std::move(plan), ExpectStep());
 }
 
-void CtomeshelDlg::OnStepOutcome(std::vector<StepEvent>&& events, bool ended,
-                                 std::optional<bool> more) {
-    if (updateHolds_ > 0) {
-        // A command is at work (a dialog of its own runs the event loop): the step lands
-        // once the command is done.
-        std::move(events.begin(), events.end(), std::back_inserter(heldStep_.events));
-        heldStep_.ended = ended;
-        heldStep_.more = more;
-        return;
-    }
-    LandStep(std::move(events), ended, more);
+StepRunner::Landing CtomeshelDlg::ExpectStep() {
+    // A command at work (a dialog of its own runs the event loop) holds the parts that come
+    // meanwhile: they land once it is done.
+    const std::uint64_t round = gate_.Expect(LandingKind::StepPart);
+    return [this, round](std::vector<StepEvent>&& events, bool ended, std::optional<bool> more) {
+        struct Part {
+            std::vector<StepEvent> events;
+            bool ended;
+            std::optional<bool> more;
+        };
+        auto part = std::make_shared<Part>(Part{std::move(events), ended, more});
+        gate_.Arrive(
+            LandingKind::StepPart, round,
+            [this, part] { LandStep(std::move(part->events), part->ended, part->more); }, ended);
+    };
 }
 
 void CtomeshelDlg::LandStep(std::vector<StepEvent>&& events, bool ended, std::optional<bool> more) {
@@ -284,11 +276,7 @@ void CtomeshelDlg::AfterStepLanded() {
     if (checkDue_ && !steps_->Busy()) {
         checkDue_ = false;
         checkLanding_ = true;
-        steps_->StartCheck(PlanDataFileCheck(state_.BookList),
-                           [this](std::vector<StepEvent>&& events, bool ended,
-                                  std::optional<bool> more) {
-                               OnStepOutcome(std::move(events), ended, more);
-                           });
+        steps_->StartCheck(PlanDataFileCheck(state_.BookList), ExpectStep());
     }
     // The check of every book comes right after the first step: the index waits for it.
     if (!checkLanding_)
@@ -296,12 +284,11 @@ void CtomeshelDlg::AfterStepLanded() {
                              ProgramFolder(), listingOrigin_ ? &*listingOrigin_ : nullptr);
     // The start-up is done once the first step (and the index's check) has landed.
     if (!checkDue_ && !steps_->Busy()) SweepLeftoversOnce();
-    TryLandListing();
     CheckCoversWhenFree();
 }
 
 void CtomeshelDlg::Hold() {
-    ++updateHolds_;
+    gate_.Hold();
     steps_->StopNetwork();
     // A command may change a data file: the step reads it again rather than land what was
     // read before.
@@ -309,23 +296,10 @@ void CtomeshelDlg::Hold() {
 }
 
 void CtomeshelDlg::Release() {
-    if (updateHolds_ == 0 || --updateHolds_ > 0) return;
-    if (heldScan_) {
-        ScanOutcome held = std::move(*heldScan_);
-        heldScan_.reset();
-        LandScan(std::move(held));
-    }
-    if (heldNotes_) {
-        CatalogueNotes notes = std::move(*heldNotes_);
-        heldNotes_.reset();
-        LandCatalogueNotes(std::move(notes));
-    }
-    TryLandListing();
+    if (!gate_.Held()) return;
+    // What came while the command worked lands now, in the order it came.
+    gate_.Release();
     CheckCoversWhenFree();
-    if (heldStep_.events.empty() && !heldStep_.ended) return;
-    HeldStep held = std::move(heldStep_);
-    heldStep_ = HeldStep();
-    LandStep(std::move(held.events), held.ended, held.more);
 }
 
 void CtomeshelDlg::ResumeRanOutUpdate() {
@@ -336,15 +310,15 @@ void CtomeshelDlg::ResumeRanOutUpdate() {
 }
 
 bool CtomeshelDlg::UpdateWorkInFlight() const {
-    return scanPending_ || listingCheckPending_ || steps_->Busy() || heldStep_.ended ||
-           !heldStep_.events.empty();
+    return gate_.OnItsWay(LandingKind::Scan) || listingCheckPending_ || steps_->Busy() ||
+           gate_.Waiting(LandingKind::StepPart);
 }
 
 void CtomeshelDlg::StopUpdate() {
     // A download in flight is given up; what the step read until then still lands.
     steps_->StopNetwork();
     // A scan on its way still lands its books and shelves, and the update stops right after.
-    stopAfterScan_ = scanPending_;
+    stopAfterScan_ = gate_.OnItsWay(LandingKind::Scan);
     steps_->ForgetPrefetch();  // no step comes to take it
     setWindowTitle(QString::fromStdU16String(state_.BaseCaption));
     if (state_.UpdateTimerId != 0) {

@@ -52,30 +52,18 @@ void CtomeshelDlg::OnContentChanged() {
 }
 
 void CtomeshelDlg::ListContentAgain(EarlierDates earlier) {
-    if (shutDown_ || scanPending_) return;  // a scan on its way lists the folder itself
-    // A listing made before a scan (the start command, the restart, a folder chosen in the
-    // settings) may be of another folder or an older state: it never lands after that scan.
-    const unsigned round = listingRound_;
+    // A scan on its way lists the folder itself.
+    if (shutDown_ || gate_.OnItsWay(LandingKind::Scan)) return;
+    // Records go from the All list only while nothing holds a place in it, and a listing made
+    // before a scan (the start command, the restart, a folder chosen in the settings) may be of
+    // another folder: the gate's rule for listings sees to both.
+    const std::uint64_t round = gate_.Round();
     lister_->List(ContentFolder, std::move(earlier), [this, round](ContentListing&& listing) {
-        if (round == listingRound_) OnContentListing(std::move(listing));
+        if (shutDown_) return;
+        auto listed = std::make_shared<ContentListing>(std::move(listing));
+        gate_.Arrive(LandingKind::Listing, round,
+                     [this, listed] { LandListing(std::move(*listed)); });
     });
-}
-
-void CtomeshelDlg::OnContentListing(ContentListing&& listing) {
-    if (shutDown_ || scanPending_) return;
-    pendingListing_ = std::make_unique<ContentListing>(std::move(listing));
-    TryLandListing();
-}
-
-void CtomeshelDlg::TryLandListing() {
-    if (!pendingListing_ || shutDown_) return;
-    // Records go from the All list only while nothing holds a place in it: no step or check
-    // at work or waiting to land, no scan, no command. What waits lands after them.
-    if (updateHolds_ > 0 || scanPending_ || steps_->Busy() || landing_ || heldStep_.ended ||
-        !heldStep_.events.empty())
-        return;
-    std::unique_ptr<ContentListing> listing = std::move(pendingListing_);
-    LandListing(std::move(*listing));
 }
 
 void CtomeshelDlg::LandListing(ContentListing&& listing) {

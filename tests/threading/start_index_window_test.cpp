@@ -254,9 +254,11 @@ TEST_F(StartIndexTest, TheIndexedListIsShownFirstAndTheFolderAsItIsOnceListed) {
     EXPECT_EQ(ShownTitles(), TitlesOneToFour());
 
     held.Land();
+    // The check holds a place in the list: the listing waits for it.
+    EXPECT_EQ(ShownTitles(), TitlesOneToFour());
+    FinishCheck();
     timers_.Advance(kFirstUpdateDelayMs);  // the update takes up the book found
     ASSERT_TRUE(WaitForLanding());
-    FinishCheck();
     EXPECT_EQ(ShownTitles(), (Titles{{IdOf(2), u"題 2"},
                                      {IdOf(3), u"書き換えた題"},
                                      {IdOf(4), u"題 4"},
