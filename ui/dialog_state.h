@@ -7,31 +7,15 @@
 #include "library/book_record.h"
 #include "library/paths.h"
 #include "platform/image_handle.h"
+#include "session/update_timers.h"
 #include "shelves/column_sort.h"
 
-// Timers of the main window: 1 drives the background update, 2 the scroll memory.
-inline constexpr int kUpdateTimer = 1;
+// Timer 2 of the main window keeps the scroll memory; 3 brings the update's status text beside
+// the search field up to date. The update's own timers are in session/update_timers.h.
 inline constexpr int kScrollTimer = 2;
-inline constexpr int kFirstUpdateDelayMs = 100;
-inline constexpr int kIndexedFirstUpdateDelayMs = 0;  // the list comes from the start-up index
-inline constexpr int kUpdateIntervalMs = 60000;
 inline constexpr int kScrollIntervalMs = 50;
-// Timer 3 brings the update's status text beside the search field up to date.
 inline constexpr int kStatusTimer = 3;
 inline constexpr int kStatusIntervalMs = 1000;
-// Timer 4 starts reading the reading app's catalogue: at once after the scan, a moment later
-// when the start-up index gives the first screen (which comes first).
-inline constexpr int kCatalogueTimer = 4;
-inline constexpr int kCatalogueDelayMs = 0;
-inline constexpr int kIndexedCatalogueDelayMs = 1000;
-// Timer 5 lists the content folder again once its changes have settled (a download writes
-// over seconds), and looks for the folder every few seconds while it cannot be read.
-inline constexpr int kRescanTimer = 5;
-inline constexpr int kRescanSettleMs = 1500;
-inline constexpr int kFolderLookMs = 5000;
-// Timer 6 looks for the covers of the list once changes to the covers folder have settled.
-inline constexpr int kCoverCheckTimer = 6;
-inline constexpr int kCoverCheckSettleMs = 1500;
 
 // Keeps the update's work out of the window's thread from downloading and from landing while
 // a command works (see UpdatePause).

@@ -10,7 +10,7 @@
 
 #include "platform/tcp_socket.h"
 #include "ui/wait_cursor.h"
-#include "ui/worker_threads.h"
+#include "session/worker_threads.h"
 
 namespace {
 

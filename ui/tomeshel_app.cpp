@@ -17,7 +17,7 @@
 #include "ui/qt_japanese.h"
 #include "ui/tomeshel_dlg.h"
 #include "ui/ui_font.h"
-#include "ui/worker_threads.h"
+#include "session/worker_threads.h"
 
 namespace {
 

@@ -26,12 +26,12 @@
 #include "scan/content_folder_choice.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/catalogue_covers.h"
-#include "ui/catalogue_watch.h"
-#include "ui/content_watch.h"
+#include "session/catalogue_watch.h"
+#include "session/content_watch.h"
 #include "ui/search_field.h"
 #include "ui/shelf_tab_control.h"
 #include "ui/threaded_step_runner.h"
-#include "ui/worker_threads.h"
+#include "session/worker_threads.h"
 
 // The icon lives in the ui library's resources; a static library needs them pulled in.
 static void InitUiResources() { Q_INIT_RESOURCE(resources); }

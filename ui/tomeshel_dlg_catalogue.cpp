@@ -11,7 +11,7 @@
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
 #include "ui/catalogue_covers.h"
-#include "ui/catalogue_watch.h"
+#include "session/catalogue_watch.h"
 #include "ui/tomeshel_dlg.h"
 
 void CtomeshelDlg::WatchCatalogue() {

@@ -5,7 +5,7 @@
 #include "library/paths.h"
 #include "library/text.h"
 #include "platform/timer_service.h"
-#include "ui/content_watch.h"
+#include "session/content_watch.h"
 #include "ui/step_runner.h"
 #include "ui/tomeshel_dlg.h"
 

@@ -4,7 +4,7 @@
 #include "platform/timer_service.h"
 #include "ui/elided_label.h"
 #include "ui/tomeshel_dlg.h"
-#include "ui/update_status.h"
+#include "session/update_status.h"
 
 void CtomeshelDlg::RefreshUpdateStatus() {
     UpdateProgress progress;

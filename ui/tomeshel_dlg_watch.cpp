@@ -13,7 +13,7 @@
 #include "platform/timer_service.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
-#include "ui/content_watch.h"
+#include "session/content_watch.h"
 #include "ui/empty_list_notice.h"
 #include "ui/step_runner.h"
 #include "ui/tomeshel_dlg.h"

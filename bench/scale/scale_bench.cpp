@@ -50,7 +50,7 @@
 #include "tests/support/scripted_prompter.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
-#include "ui/catalogue_watch.h"
+#include "session/catalogue_watch.h"
 #include "ui/cover_row_delegate.h"
 #include "ui/dialog_seams.h"
 #include "ui/list_metrics.h"

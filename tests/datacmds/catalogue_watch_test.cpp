@@ -1,4 +1,4 @@
-#include "ui/catalogue_watch.h"
+#include "session/catalogue_watch.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include "support/jpeg_bytes.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
-#include "ui/content_watch.h"
+#include "session/content_watch.h"
 #include "ui/row_key.h"
 #include "ui/search_field.h"
 

@@ -1,4 +1,4 @@
-#include "ui/content_watch.h"
+#include "session/content_watch.h"
 
 #include <gtest/gtest.h>
 

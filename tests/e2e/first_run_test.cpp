@@ -28,7 +28,7 @@
 #include "ui/dialog_seams.h"
 #include "ui/row_key.h"
 #include "ui/tomeshel_dlg.h"
-#include "ui/worker_threads.h"
+#include "session/worker_threads.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "tests/threading/threaded_window_fixture.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
-#include "ui/content_watch.h"
+#include "session/content_watch.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "tests/support/local_store.h"
 #include "tests/threading/threaded_window_fixture.h"
 #include "ui/threaded_step_runner.h"
-#include "ui/worker_threads.h"
+#include "session/worker_threads.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "ui/dialog_seams.h"
 #include "ui/threaded_step_runner.h"
 #include "ui/tomeshel_dlg.h"
-#include "ui/worker_threads.h"
+#include "session/worker_threads.h"
 
 // Bound for waits that only hung work reaches; nothing in these tests is timed.
 constexpr int kLandLimitMs = 30000;

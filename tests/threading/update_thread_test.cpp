@@ -39,7 +39,7 @@
 #include "ui/threaded_step_runner.h"
 #include "ui/tomeshel_dlg.h"
 #include "ui/update_pause.h"
-#include "ui/worker_threads.h"
+#include "session/worker_threads.h"
 
 namespace {
 

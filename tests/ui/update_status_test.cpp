@@ -1,5 +1,5 @@
 // The update's status text: its wording, and the window keeping it current on a manual clock.
-#include "ui/update_status.h"
+#include "session/update_status.h"
 
 #include <gtest/gtest.h>
 

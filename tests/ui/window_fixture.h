@@ -15,7 +15,7 @@
 #include "support/manual_timer_service.h"
 #include "support/scripted_modals.h"
 #include "support/scripted_prompter.h"
-#include "ui/catalogue_watch.h"
+#include "session/catalogue_watch.h"
 #include "ui/dialog_seams.h"
 #include "ui/step_runner.h"
 #include "ui/tomeshel_dlg.h"

@@ -1,4 +1,4 @@
-#include "ui/worker_threads.h"
+#include "session/worker_threads.h"
 
 #include <condition_variable>
 #include <cstdio>
@@ -58,8 +58,7 @@ int FinishProcess(int code, std::chrono::milliseconds limit) {
     {
         Count& workers = Workers();
         std::unique_lock lock(workers.mutex);
-        if (workers.ended.wait_for(lock, limit, [&] { return workers.running == 0; }))
-            return code;
+        if (workers.ended.wait_for(lock, limit, [&] { return workers.running == 0; })) return code;
     }
     // What is written so far still reaches its files.
     std::fflush(nullptr);

@@ -1,4 +1,4 @@
-#include "ui/start_index_saver.h"
+#include "session/start_index_saver.h"
 
 #include <mutex>
 #include <optional>
@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "fetch/start_index.h"
-#include "ui/worker_threads.h"
+#include "session/worker_threads.h"
 
 struct StartIndexSaver::Shared {
     std::mutex writing;  // held for each write, so that an older one never lands last

@@ -1,4 +1,4 @@
-#include "ui/catalogue_watch.h"
+#include "session/catalogue_watch.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -10,7 +10,7 @@
 #include "fetch/kindle_cache.h"
 #include "platform/atomic_file.h"
 #include "platform/file_stamp.h"
-#include "ui/worker_threads.h"
+#include "session/worker_threads.h"
 
 namespace {
 

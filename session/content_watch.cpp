@@ -1,4 +1,4 @@
-#include "ui/content_watch.h"
+#include "session/content_watch.h"
 
 #include <QFileSystemWatcher>
 #include <mutex>
@@ -6,7 +6,7 @@
 
 #include "library/text.h"
 #include "scan/content_scan.h"
-#include "ui/worker_threads.h"
+#include "session/worker_threads.h"
 
 namespace {
 
@@ -46,9 +46,7 @@ void FolderWatch::Release() {
     changed_ = nullptr;
 }
 
-bool FolderWatch::Watching() const {
-    return watcher_ && watcher_->directories().contains(folder_);
-}
+bool FolderWatch::Watching() const { return watcher_ && watcher_->directories().contains(folder_); }
 
 struct ThreadedContentLister::Shared {
     std::mutex mutex;

@@ -1,8 +1,8 @@
-#include "ui/update_status.h"
+#include "session/update_status.h"
 
 #include <algorithm>
 
-#include "ui/dialog_state.h"
+#include "session/update_timers.h"
 
 namespace {
 
