@@ -24,14 +24,14 @@
 #include "platform/qt/message_box.h"
 #include "platform/qt/qt_timer_service.h"
 #include "scan/content_folder_choice.h"
-#include "ui/anime_list_ctrl.h"
-#include "ui/catalogue_covers.h"
 #include "session/catalogue_watch.h"
 #include "session/content_watch.h"
+#include "session/worker_threads.h"
+#include "ui/anime_list_ctrl.h"
+#include "ui/catalogue_covers.h"
 #include "ui/search_field.h"
 #include "ui/shelf_tab_control.h"
 #include "ui/threaded_step_runner.h"
-#include "session/worker_threads.h"
 
 // The icon lives in the ui library's resources; a static library needs them pulled in.
 static void InitUiResources() { Q_INIT_RESOURCE(resources); }
@@ -176,7 +176,8 @@ void CtomeshelDlg::BuildControls() {
 void CtomeshelDlg::ConnectCommands() {
     connect(menu_.startUpdate, &QAction::triggered, this, [this] { ScanContentFolder(); });
     connect(menu_.stopUpdate, &QAction::triggered, this, [this] {
-        updateRanOut_ = false;  // stopped by the user: new books do not start it again
+        session_.schedule.updateRanOut =
+            false;  // stopped by the user: new books do not start it again
         StopUpdate();
     });
     connect(menu_.exportList, &QAction::triggered, this, [this] { ExportList(); });
@@ -199,8 +200,7 @@ void CtomeshelDlg::ConnectCommands() {
 QTabBar& CtomeshelDlg::TabBar() { return tabControl_->Tabs(); }
 
 void CtomeshelDlg::SweepLeftoversOnce() {
-    if (!leftoversDue_) return;
-    leftoversDue_ = false;
+    if (!session_.TakeLeftoverSweep()) return;
     try {
         StartWorker([folder = ProgramFolder()] { RemoveLeftoverTemporaries(folder); });
     } catch (const std::system_error&) {
@@ -338,8 +338,7 @@ void CtomeshelDlg::Shutdown() {
     // Work in flight is given up and lands nothing; the window does not wait for it (the end
     // of the process does, a moment, once the window is gone).
     steps_->Drop(std::chrono::milliseconds(0));
-    gate_.Close();
-    landing_.reset();
+    session_.Close();
     // The timers end with the window.
     timers_->KillTimer(kUpdateTimer);
     timers_->KillTimer(kScrollTimer);
@@ -362,9 +361,10 @@ void CtomeshelDlg::Shutdown() {
     SaveShelvesAtShutdown(state_.Paths.ShelfDataPath, state_.ShelfList, state_.ShelfDataWasRead,
                           *prompter_);
     // Without a landed step the list says nothing the index should keep.
-    if (indexLanded_)
-        indexSaver_.SaveNow(PathFromText(state_.Paths.StartIndexPath), state_.BookList,
-                            ProgramFolder(), listingOrigin_ ? &*listingOrigin_ : nullptr);
+    if (session_.schedule.indexLanded)
+        session_.indexSaver.SaveNow(
+            PathFromText(state_.Paths.StartIndexPath), state_.BookList, ProgramFolder(),
+            session_.schedule.listingOrigin ? &*session_.schedule.listingOrigin : nullptr);
     list_->SetNewBadge(0);
     FreeImage(state_.NewBadge);
     state_.NewBadge = 0;

@@ -13,14 +13,14 @@
 #include "fetch/catalogue_notes.h"
 #include "fetch/update_engine.h"
 #include "library/shelf_data_file.h"
-#include "session/landing_gate.h"
 #include "session/content_watch.h"
+#include "session/library_session.h"
+#include "session/start_index_saver.h"
 #include "ui/context_menu.h"
 #include "ui/dialog_seams.h"
 #include "ui/dialog_state.h"
 #include "ui/folder_scan.h"
 #include "ui/main_menu.h"
-#include "session/start_index_saver.h"
 #include "ui/step_runner.h"
 #include "ui/widget_placement.h"
 
@@ -146,8 +146,6 @@ private:
     void MergeScannedShelves(ScanOutcome& outcome);
     void ShowIndexedBooks(ScanOutcome& outcome, bool coversKept);
     void LandStep(std::vector<StepEvent>&& events, bool ended, std::optional<bool> more);
-    // Keeps whether the latest fetch of a page came through, for the status line.
-    void NoteFetchOutcome(StepEvent::Kind kind);
     // After a step (or the check) has landed: the check once the list came from the index,
     // and the index brought up to date.
     void AfterStepLanded();
@@ -256,26 +254,9 @@ private:
     SplashView* splash_;
     StepRunner* steps_;
 
-    // Everything that lands on the lists from off the window's thread goes through it.
-    LandingGate gate_;
-    // The landing of the step in flight, kept from its first part to its last.
-    std::unique_ptr<StepLanding> landing_;
-    // A stop asked for while the scan was on its way: it takes effect once the scan has landed.
-    bool stopAfterScan_ = false;
-    // The start-up index: asked for by the first scan, used by the first step, whose books are
-    // then checked against their data files; written when it changed.
-    bool startIndexAsked_ = false;
-    std::shared_ptr<const StartIndex> startIndex_;
-    bool checkDue_ = false;
-    // From a list shown from the index until its check has landed: commands read a book's
-    // data file before they use its fields. checkLanding_: the work in flight is the check.
-    bool dataCheckPending_ = false;
-    bool checkLanding_ = false;
-    bool indexLanded_ = false;  // a step landed: the list is worth an index
-    // The sweep for killed saves' leftovers lists every book folder: it waits until the
-    // start-up is done rather than compete with it for the disk.
-    bool leftoversDue_ = true;
-    StartIndexSaver indexSaver_;
+    // The library's side of the work off the window's thread: the gate everything lands
+    // through, the update's schedule, the step landing in flight, the catalogue's notes.
+    LibrarySession session_;
     // Rows by book ID while a part of the check lands (no row comes or goes meanwhile).
     std::optional<std::unordered_multimap<std::u16string, int>> rowsById_;
     // The shelves' records by book ID, the same way (no shelf book comes or goes meanwhile).
@@ -284,9 +265,6 @@ private:
 
     std::unique_ptr<CatalogueWatch> ownCatalogue_;
     CatalogueWatch* catalogue_;
-    bool catalogueWatched_ = false;
-    std::filesystem::path watchedCacheFolder_;
-    CatalogueNotes catalogueNotes_;
     std::unique_ptr<CatalogueCovers> catalogueCovers_;
     // While a step's part lands: the All tab's rows to show its data, and (when some shelf
     // holds a book without data) the books that took data, by ID.
@@ -301,18 +279,7 @@ private:
     ContentLister* lister_;
     FolderWatch* contentWatch_ = nullptr;  // a child of the window
     FolderWatch* coverWatch_ = nullptr;    // the covers folder; a child of the window
-    bool coverCheckDue_ = false;           // the covers folder changed: its covers are looked for
-    bool coverCheckLanding_ = false;       // the work in flight is that look
-    bool contentUnreadable_ = false;       // the last listing failed: the status line says so
-    bool scanMissedFolder_ = false;        // the last scan could not list the folder
-    bool storeUnreached_ = false;          // the latest fetch failed: the status line says so
     bool splashHidden_ = false;
-    bool updateRanOut_ = false;  // the update stopped because every book had its data
-    // The listing the All list follows (folder and stamp), kept in the start-up index; none
-    // while no listing of the content folder is in.
-    std::optional<ListingOrigin> listingOrigin_;
-    // The list came from the start-up index: the folder's listing that checks it is on its way.
-    bool listingCheckPending_ = false;
 
     WidgetPlacement placement_;
     MainMenu menu_;

@@ -42,7 +42,7 @@ void CtomeshelDlg::ShowCheckedBook(const BookRecord& record) {
 void CtomeshelDlg::FreshenBeforeCommand(const std::vector<std::u16string>& ids) {
     LoadStoredBooksBeforeCommand(ids);
     // Once the check has landed, every record was read from the file it shows.
-    if (!dataCheckPending_) return;
+    if (!session_.schedule.dataCheckPending) return;
     rowsById_.reset();
     shelfCopiesById_.reset();
     for (const std::u16string& id : ids) {

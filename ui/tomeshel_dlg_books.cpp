@@ -78,7 +78,8 @@ void CtomeshelDlg::RemoveFromShelf() {
 void CtomeshelDlg::SelectRowsShowing(const std::vector<std::u16string>& ids) {
     std::unordered_map<std::u16string, int> rowOf;
     const std::vector<std::u16string> shown = RowIds();
-    for (int row = 0; row < static_cast<int>(shown.size()); ++row) rowOf.try_emplace(shown[row], row);
+    for (int row = 0; row < static_cast<int>(shown.size()); ++row)
+        rowOf.try_emplace(shown[row], row);
     std::vector<int> rows;
     for (const std::u16string& id : ids) {
         const auto found = rowOf.find(id);
@@ -100,8 +101,8 @@ void CtomeshelDlg::MoveSelectedBooks(bool up) {
     if (rows.empty()) return;
     const std::vector<std::u16string> rowIds = RowIds();
     const std::vector<std::u16string> movedIds = IdsOfRows(rows);
-    const bool moved = up ? MoveRowsUp(shelf->books, rowIds, rows)
-                          : MoveRowsDown(shelf->books, rowIds, rows);
+    const bool moved =
+        up ? MoveRowsUp(shelf->books, rowIds, rows) : MoveRowsDown(shelf->books, rowIds, rows);
     if (!moved) return;
     RefreshList(shelf->books);
     // The moved books stay selected at their new rows; the one that leads the move is shown.

@@ -8,17 +8,17 @@
 #include "fetch/kept_comment.h"
 #include "library/text.h"
 #include "platform/kindle_cache_folder.h"
+#include "session/catalogue_watch.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
 #include "ui/catalogue_covers.h"
-#include "session/catalogue_watch.h"
 #include "ui/tomeshel_dlg.h"
 
 void CtomeshelDlg::WatchCatalogue() {
     const std::filesystem::path folder = KindleCacheFolderFor(PathFromText(ContentFolder));
-    if (catalogueWatched_ && folder == watchedCacheFolder_) return;
-    catalogueWatched_ = true;
-    watchedCacheFolder_ = folder;
+    if (session_.catalogueWatched && folder == session_.watchedCacheFolder) return;
+    session_.catalogueWatched = true;
+    session_.watchedCacheFolder = folder;
     catalogue_->Watch(folder, PathFromText(state_.Paths.KeptNotesPath),
                       [this](CatalogueNotes&& notes) { OnCatalogueNotes(std::move(notes)); });
 }
@@ -27,23 +27,23 @@ void CtomeshelDlg::OnCatalogueNotes(CatalogueNotes&& notes) {
     if (shutDown_) return;
     // A command at work keeps its rows as they are: the reading lands once it is done.
     auto read = std::make_shared<CatalogueNotes>(std::move(notes));
-    gate_.Arrive(LandingKind::Catalogue, gate_.Round(),
-                 [this, read] { LandCatalogueNotes(std::move(*read)); });
+    session_.gate.Arrive(LandingKind::Catalogue, session_.gate.Round(),
+                         [this, read] { LandCatalogueNotes(std::move(*read)); });
 }
 
 void CtomeshelDlg::LandCatalogueNotes(CatalogueNotes&& notes) {
-    catalogueNotes_ = std::move(notes);
-    catalogueCovers_->Take(catalogueNotes_);
+    session_.catalogueNotes = std::move(notes);
+    catalogueCovers_->Take(session_.catalogueNotes);
     AttachCatalogueNotesToLists();
 }
 
 void CtomeshelDlg::AttachCatalogueNotesToLists() {
-    const NoteChanges all = AttachCatalogueNotes(state_.BookList, catalogueNotes_);
+    const NoteChanges all = AttachCatalogueNotes(state_.BookList, session_.catalogueNotes);
     TakeKeptComments(all.gainedRow);  // typed in an earlier run, waiting for the fetch
     const ShelfRecord* shown = ShelfForTab(state_.ShelfList, SelectedTab());
     NoteChanges onShownShelf;
     for (ShelfRecord& shelf : state_.ShelfList) {
-        NoteChanges changes = AttachCatalogueNotes(shelf.books, catalogueNotes_);
+        NoteChanges changes = AttachCatalogueNotes(shelf.books, session_.catalogueNotes);
         if (&shelf == shown) onShownShelf = std::move(changes);
     }
     if (SelectedTab() == 0) {

@@ -23,22 +23,17 @@ void CtomeshelDlg::OnCoverFolderChanged() {
 }
 
 void CtomeshelDlg::CheckCoversWhenFree() {
-    // The look goes the way of a step, and waits as a listing does for nothing else to hold
-    // the list: a step or a check at work or waiting to land, a scan, a command. It also waits
-    // for the start-up's first step, whose reading ahead it would throw away.
-    if (!coverCheckDue_ || shutDown_ || !indexLanded_ || gate_.Held() ||
-        gate_.OnItsWay(LandingKind::Scan) || steps_->Busy() ||
-        gate_.OnItsWay(LandingKind::StepPart) || checkDue_)
-        return;
-    coverCheckDue_ = false;
-    coverCheckLanding_ = true;
+    // The look goes the way of a step, when the session's rule lets it start.
+    if (shutDown_ || !session_.CoverLookMayStart(steps_->Busy())) return;
+    session_.schedule.coverCheckDue = false;
+    session_.schedule.coverCheckLanding = true;
     steps_->StartCheck(PlanCoverFileCheck(state_.BookList), ExpectStep());
 }
 
 void CtomeshelDlg::AfterCoverCheckLanded() {
-    coverCheckLanding_ = false;
+    session_.schedule.coverCheckLanding = false;
     // A cover found gone is due; an update that had run out of books starts again for it.
-    if (state_.UpdateTimerId != 0 || !updateRanOut_) return;
+    if (state_.UpdateTimerId != 0 || !session_.schedule.updateRanOut) return;
     for (const BookRecord& record : state_.BookList) {
         if (record.coverdue == 1) {
             ResumeRanOutUpdate();

@@ -124,9 +124,9 @@ void CtomeshelDlg::EditSettings() {
     if (!changed) return;
     // The restart asks, and resumes or restarts the update itself.
     pause.HandOver();
-    const std::uint64_t scansBefore = gate_.Round();
+    const std::uint64_t scansBefore = session_.gate.Round();
     RestartFromScratch();
-    if (gate_.Round() != scansBefore) return;
+    if (session_.gate.Round() != scansBefore) return;
     // No restart (answered No): the fetched data stay, but the list, its watch and the
     // catalogue follow the folder now chosen, as a start with it would.
     StopUpdate();

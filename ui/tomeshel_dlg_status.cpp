@@ -2,9 +2,9 @@
 // whenever the update takes a step, stops or starts.
 #include "fetch/https_client.h"
 #include "platform/timer_service.h"
+#include "session/update_status.h"
 #include "ui/elided_label.h"
 #include "ui/tomeshel_dlg.h"
-#include "session/update_status.h"
 
 void CtomeshelDlg::RefreshUpdateStatus() {
     UpdateProgress progress;
@@ -16,12 +16,12 @@ void CtomeshelDlg::RefreshUpdateStatus() {
             ++progress.stored;
     }
     progress.running = state_.UpdateTimerId != 0;
-    progress.storeUnreached = storeUnreached_;
+    progress.storeUnreached = session_.trouble.storeUnreached;
     // A step at work off the window's thread is the fetch itself: 0:00.
     if (progress.running)
         progress.nextStepMs = UpdateWorkInFlight() ? 0 : timers_->RemainingMs(kUpdateTimer);
     std::u16string text = UpdateStatusText(progress, CurrentProxyTrouble());
-    if (contentUnreadable_)
+    if (session_.trouble.contentUnreadable)
         text = u"Kindle のコンテンツフォルダを読めません" + (text.empty() ? u"" : u" ・ " + text);
     // setText repaints only when the text differs.
     updateStatus_->setText(QString::fromStdU16String(text));

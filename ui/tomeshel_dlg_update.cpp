@@ -26,21 +26,8 @@ bool IndexMayShowMost(const std::optional<StartIndexSummary>& summary) {
 void CtomeshelDlg::ScanContentFolder() {
     // The list is made anew: a step or a scan at work on the old one is given up.
     steps_->Drop(std::chrono::seconds(1));
-    landing_.reset();
-    stopAfterScan_ = false;
-    // A new round: the step's outcome and any listing on their way are of no use now (the scan
-    // lists the folder anew).
-    const std::uint64_t round = gate_.Expect(LandingKind::Scan);
+    const std::uint64_t round = session_.StartScanRound();
     timers_->KillTimer(kRescanTimer);
-    listingOrigin_.reset();
-    listingCheckPending_ = false;
-    contentUnreadable_ = false;
-    scanMissedFolder_ = false;
-    storeUnreached_ = false;
-    // A look at the covers in flight is dropped with the step: it is made again after.
-    if (coverCheckLanding_) coverCheckDue_ = true;
-    coverCheckLanding_ = false;
-    updateRanOut_ = false;
     // No step before the scan has landed: it sets timer 1 itself.
     if (state_.UpdateTimerId != 0) timers_->KillTimer(state_.UpdateTimerId);
     setWindowTitle(QString::fromStdU16String(state_.BaseCaption + kUpdatingSuffix));
@@ -55,7 +42,7 @@ void CtomeshelDlg::ScanContentFolder() {
     request.shelfDataPath = state_.Paths.ShelfDataPath;
     request.readShelves = !state_.ShelfDataWasRead && state_.ShelfList.empty();
     // Only the run's first list can come from the index: later ones follow what the run did.
-    request.readIndex = !startIndexAsked_;
+    request.readIndex = !session_.schedule.startIndexAsked;
     request.startIndexPath = state_.Paths.StartIndexPath;
     request.programFolder = ProgramFolder();
     // The reading app's catalogue gives the first screen of a library hardly fetched: it is read
@@ -63,14 +50,11 @@ void CtomeshelDlg::ScanContentFolder() {
     if (request.readIndex && !IndexMayShowMost(PeekStartIndex(PathFromText(request.startIndexPath),
                                                               request.programFolder)))
         timers_->SetTimer(kCatalogueTimer, kCatalogueDelayMs);
-    startIndexAsked_ = true;
-    startIndex_.reset();
-    checkDue_ = false;
-    dataCheckPending_ = false;
-    checkLanding_ = false;
+    session_.schedule.startIndexAsked = true;
     steps_->StartScan(std::move(request), [this, round](ScanOutcome&& outcome) {
         auto found = std::make_shared<ScanOutcome>(std::move(outcome));
-        gate_.Arrive(LandingKind::Scan, round, [this, found] { LandScan(std::move(*found)); });
+        session_.gate.Arrive(LandingKind::Scan, round,
+                             [this, found] { LandScan(std::move(*found)); });
     });
 }
 
@@ -78,7 +62,7 @@ void CtomeshelDlg::LandScan(ScanOutcome&& outcome) {
     state_.BookList = std::move(outcome.books);
     emptyNotice_ = EmptyListNotice(outcome.listed, !state_.BookList.empty(), outcome.contentFolder);
     list_->viewport()->update();
-    scanMissedFolder_ = !outcome.listed;
+    session_.trouble.scanMissedFolder = !outcome.listed;
     if (!outcome.listed) {
         // Nothing will run: the caption must not claim an update, and no step will come to
         // take the splash away.
@@ -95,7 +79,7 @@ void CtomeshelDlg::LandScan(ScanOutcome&& outcome) {
         return;
     }
     WatchContentFolder();
-    listingOrigin_ = ListingOrigin{outcome.contentFolder, outcome.stamp};
+    session_.schedule.listingOrigin = ListingOrigin{outcome.contentFolder, outcome.stamp};
     SetUpdateMenu(true);
     const bool coversKept = outcome.covers.AdoptInto(outcome.shelves, state_.BookList);
     MergeScannedShelves(outcome);
@@ -110,21 +94,24 @@ void CtomeshelDlg::LandScan(ScanOutcome&& outcome) {
     timers_->SetTimer(kCatalogueTimer,
                       indexShowsMost ? kIndexedCatalogueDelayMs : kCatalogueDelayMs);
     if (outcome.index) {
-        indexSaver_.KnowWritten(outcome.index->Checksum());
-        startIndex_ = std::make_shared<const StartIndex>(std::move(*outcome.index));
-        dataCheckPending_ = true;
+        session_.indexSaver.KnowWritten(outcome.index->Checksum());
+        session_.schedule.startIndex =
+            std::make_shared<const StartIndex>(std::move(*outcome.index));
+        session_.schedule.dataCheckPending = true;
     }
     // With the index the first step reads nothing: it need not wait for the window to settle.
-    state_.UpdateTimerId = timers_->SetTimer(
-        kUpdateTimer, startIndex_ ? kIndexedFirstUpdateDelayMs : kFirstUpdateDelayMs);
-    if (stopAfterScan_) StopUpdate();  // the stop came while the scan was on its way
+    state_.UpdateTimerId =
+        timers_->SetTimer(kUpdateTimer, session_.schedule.startIndex ? kIndexedFirstUpdateDelayMs
+                                                                     : kFirstUpdateDelayMs);
+    if (session_.schedule.stopAfterScan)
+        StopUpdate();  // the stop came while the scan was on its way
     // The first step's reading starts while its timer runs.
     if (state_.UpdateTimerId != 0)
-        steps_->Prefetch(DataFilesToRead(state_.BookList, startIndex_.get()));
+        steps_->Prefetch(DataFilesToRead(state_.BookList, session_.schedule.startIndex.get()));
     // A list shown from the index is checked against the folder: what differs lands as the
     // watch's listings do.
     if (outcome.fromIndex) {
-        listingCheckPending_ = true;
+        session_.schedule.listingCheckPending = true;
         ListContentAgain(std::move(outcome.fromIndex));
     }
     RefreshUpdateStatus();
@@ -170,7 +157,7 @@ void CtomeshelDlg::OnTimer(int id) {
     if (id != 0 && id == state_.UpdateTimerId) {
         timers_->KillTimer(state_.UpdateTimerId);
         // A command re-armed the timer while the scan was on its way; the scan's landing sets it.
-        if (gate_.OnItsWay(LandingKind::Scan)) return;
+        if (session_.gate.OnItsWay(LandingKind::Scan)) return;
         StartUpdateStep();
     } else if (id != 0 && id == state_.ScrollTimerId) {
         TrackScrollPosition();
@@ -179,7 +166,7 @@ void CtomeshelDlg::OnTimer(int id) {
         ListContentAgain();
     } else if (id == kCoverCheckTimer) {
         timers_->KillTimer(kCoverCheckTimer);
-        coverCheckDue_ = true;
+        session_.schedule.coverCheckDue = true;
         CheckCoversWhenFree();
     } else if (id == kCatalogueTimer) {
         timers_->KillTimer(kCatalogueTimer);
@@ -193,30 +180,30 @@ void CtomeshelDlg::OnTimer(int id) {
 // and the step lands between two commands.
 void CtomeshelDlg::StartUpdateStep() {
     // A look at the covers never holds a step up: it gives way, and is made again after it.
-    if (coverCheckLanding_ && steps_->Busy()) {
+    if (session_.schedule.coverCheckLanding && steps_->Busy()) {
         steps_->Drop(std::chrono::seconds(1));
-        landing_.reset();
-        coverCheckLanding_ = false;
-        coverCheckDue_ = true;
-        gate_.Drop(LandingKind::StepPart);
+        session_.landing.reset();
+        session_.schedule.coverCheckLanding = false;
+        session_.schedule.coverCheckDue = true;
+        session_.gate.Drop(LandingKind::StepPart);
     }
     if (steps_->Busy()) {
         // The last step, held up by a command, is still reading: it keeps its turn.
         state_.UpdateTimerId = timers_->SetTimer(kUpdateTimer, kUpdateIntervalMs);
         return;
     }
-    landing_ = std::make_unique<StepLanding>(state_.BookList, *this);
+    session_.landing = std::make_unique<StepLanding>(state_.BookList, *this);
     // The index serves the first step alone; its books are checked once that step has landed.
-    std::vector<StepBook> plan = PlanStep(state_.BookList, startIndex_.get());
-    if (startIndex_) checkDue_ = true;
-    startIndex_.reset();
+    std::vector<StepBook> plan = PlanStep(state_.BookList, session_.schedule.startIndex.get());
+    if (session_.schedule.startIndex) session_.schedule.checkDue = true;
+    session_.schedule.startIndex.reset();
     steps_->Start(std::move(plan), ExpectStep());
 }
 
 StepRunner::Landing CtomeshelDlg::ExpectStep() {
     // A command at work (a dialog of its own runs the event loop) holds the parts that come
     // meanwhile: they land once it is done.
-    const std::uint64_t round = gate_.Expect(LandingKind::StepPart);
+    const std::uint64_t round = session_.gate.Expect(LandingKind::StepPart);
     return [this, round](std::vector<StepEvent>&& events, bool ended, std::optional<bool> more) {
         struct Part {
             std::vector<StepEvent> events;
@@ -224,7 +211,7 @@ StepRunner::Landing CtomeshelDlg::ExpectStep() {
             std::optional<bool> more;
         };
         auto part = std::make_shared<Part>(Part{std::move(events), ended, more});
-        gate_.Arrive(
+        session_.gate.Arrive(
             LandingKind::StepPart, round,
             [this, part] { LandStep(std::move(part->events), part->ended, part->more); }, ended);
     };
@@ -235,12 +222,12 @@ void CtomeshelDlg::LandStep(std::vector<StepEvent>&& events, bool ended, std::op
     shelfCopiesById_.reset();
     list_->Rows().BeginBatch();
     BeginLandingBooks();
-    if (!landing_) landing_ = std::make_unique<StepLanding>(state_.BookList, *this);
+    if (!session_.landing) session_.landing = std::make_unique<StepLanding>(state_.BookList, *this);
     for (StepEvent& event : events) {
-        NoteFetchOutcome(event.kind);
-        landing_->Apply(std::move(event));
+        session_.NoteFetchOutcome(event.kind);
+        session_.landing->Apply(std::move(event));
     }
-    if (ended) landing_.reset();
+    if (ended) session_.landing.reset();
     list_->Rows().EndBatch();
     rowsById_.reset();
     shelfCopiesById_.reset();
@@ -254,7 +241,7 @@ void CtomeshelDlg::LandStep(std::vector<StepEvent>&& events, bool ended, std::op
             state_.UpdateTimerId = timers_->SetTimer(kUpdateTimer, kUpdateIntervalMs);
         else {
             StopUpdate();
-            updateRanOut_ = true;
+            session_.schedule.updateRanOut = true;
         }
     }
     // A step that ran to its end has had its say, whatever it fetched: the splash must not
@@ -263,32 +250,33 @@ void CtomeshelDlg::LandStep(std::vector<StepEvent>&& events, bool ended, std::op
     // Counting 20,000 books for every thousand landed would slow the landing down; the status
     // timer shows the count meanwhile.
     if (ended) RefreshUpdateStatus();
-    if (ended && checkLanding_) {
-        checkLanding_ = false;
-        dataCheckPending_ = false;  // every book shows what its file holds
+    if (ended && session_.schedule.checkLanding) {
+        session_.schedule.checkLanding = false;
+        session_.schedule.dataCheckPending = false;  // every book shows what its file holds
     }
-    if (ended && coverCheckLanding_) AfterCoverCheckLanded();
+    if (ended && session_.schedule.coverCheckLanding) AfterCoverCheckLanded();
     if (ended) AfterStepLanded();
 }
 
 void CtomeshelDlg::AfterStepLanded() {
-    indexLanded_ = true;
-    if (checkDue_ && !steps_->Busy()) {
-        checkDue_ = false;
-        checkLanding_ = true;
+    session_.schedule.indexLanded = true;
+    if (session_.schedule.checkDue && !steps_->Busy()) {
+        session_.schedule.checkDue = false;
+        session_.schedule.checkLanding = true;
         steps_->StartCheck(PlanDataFileCheck(state_.BookList), ExpectStep());
     }
     // The check of every book comes right after the first step: the index waits for it.
-    if (!checkLanding_)
-        indexSaver_.SaveSoon(PathFromText(state_.Paths.StartIndexPath), state_.BookList,
-                             ProgramFolder(), listingOrigin_ ? &*listingOrigin_ : nullptr);
+    if (!session_.schedule.checkLanding)
+        session_.indexSaver.SaveSoon(
+            PathFromText(state_.Paths.StartIndexPath), state_.BookList, ProgramFolder(),
+            session_.schedule.listingOrigin ? &*session_.schedule.listingOrigin : nullptr);
     // The start-up is done once the first step (and the index's check) has landed.
-    if (!checkDue_ && !steps_->Busy()) SweepLeftoversOnce();
+    if (!session_.schedule.checkDue && !steps_->Busy()) SweepLeftoversOnce();
     CheckCoversWhenFree();
 }
 
 void CtomeshelDlg::Hold() {
-    gate_.Hold();
+    session_.gate.Hold();
     steps_->StopNetwork();
     // A command may change a data file: the step reads it again rather than land what was
     // read before.
@@ -296,29 +284,26 @@ void CtomeshelDlg::Hold() {
 }
 
 void CtomeshelDlg::Release() {
-    if (!gate_.Held()) return;
+    if (!session_.gate.Held()) return;
     // What came while the command worked lands now, in the order it came.
-    gate_.Release();
+    session_.gate.Release();
     CheckCoversWhenFree();
 }
 
 void CtomeshelDlg::ResumeRanOutUpdate() {
-    updateRanOut_ = false;
+    session_.schedule.updateRanOut = false;
     setWindowTitle(QString::fromStdU16String(state_.BaseCaption + kUpdatingSuffix));
     SetUpdateMenu(true);
     state_.UpdateTimerId = timers_->SetTimer(kUpdateTimer, kFirstUpdateDelayMs);
 }
 
-bool CtomeshelDlg::UpdateWorkInFlight() const {
-    return gate_.OnItsWay(LandingKind::Scan) || listingCheckPending_ || steps_->Busy() ||
-           gate_.Waiting(LandingKind::StepPart);
-}
+bool CtomeshelDlg::UpdateWorkInFlight() const { return session_.WorkInFlight(steps_->Busy()); }
 
 void CtomeshelDlg::StopUpdate() {
     // A download in flight is given up; what the step read until then still lands.
     steps_->StopNetwork();
     // A scan on its way still lands its books and shelves, and the update stops right after.
-    stopAfterScan_ = gate_.OnItsWay(LandingKind::Scan);
+    session_.schedule.stopAfterScan = session_.gate.OnItsWay(LandingKind::Scan);
     steps_->ForgetPrefetch();  // no step comes to take it
     setWindowTitle(QString::fromStdU16String(state_.BaseCaption));
     if (state_.UpdateTimerId != 0) {
@@ -339,11 +324,4 @@ void CtomeshelDlg::HideSplash() {
     if (splashHidden_ || !splash_) return;
     splashHidden_ = true;
     splash_->Hide();
-}
-
-void CtomeshelDlg::NoteFetchOutcome(StepEvent::Kind kind) {
-    if (kind == StepEvent::Kind::FetchFailed)
-        storeUnreached_ = true;
-    else if (kind == StepEvent::Kind::BookFetched || kind == StepEvent::Kind::PageGone)
-        storeUnreached_ = false;
 }

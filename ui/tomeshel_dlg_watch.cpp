@@ -11,9 +11,9 @@
 #include "fetch/kept_comment.h"
 #include "library/text.h"
 #include "platform/timer_service.h"
+#include "session/content_watch.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
-#include "session/content_watch.h"
 #include "ui/empty_list_notice.h"
 #include "ui/step_runner.h"
 #include "ui/tomeshel_dlg.h"
@@ -53,40 +53,40 @@ void CtomeshelDlg::OnContentChanged() {
 
 void CtomeshelDlg::ListContentAgain(EarlierDates earlier) {
     // A scan on its way lists the folder itself.
-    if (shutDown_ || gate_.OnItsWay(LandingKind::Scan)) return;
+    if (shutDown_ || session_.gate.OnItsWay(LandingKind::Scan)) return;
     // Records go from the All list only while nothing holds a place in it, and a listing made
     // before a scan (the start command, the restart, a folder chosen in the settings) may be of
     // another folder: the gate's rule for listings sees to both.
-    const std::uint64_t round = gate_.Round();
+    const std::uint64_t round = session_.gate.Round();
     lister_->List(ContentFolder, std::move(earlier), [this, round](ContentListing&& listing) {
         if (shutDown_) return;
         auto listed = std::make_shared<ContentListing>(std::move(listing));
-        gate_.Arrive(LandingKind::Listing, round,
-                     [this, listed] { LandListing(std::move(*listed)); });
+        session_.gate.Arrive(LandingKind::Listing, round,
+                             [this, listed] { LandListing(std::move(*listed)); });
     });
 }
 
 void CtomeshelDlg::LandListing(ContentListing&& listing) {
-    listingCheckPending_ = false;
+    session_.schedule.listingCheckPending = false;
     if (!listing.listed) {
         // A drive unplugged, a share lost: the list keeps what it shows, nothing is removed,
         // and the folder is looked for until it is back.
-        contentUnreadable_ = true;
+        session_.trouble.contentUnreadable = true;
         contentWatch_->Release();
         timers_->SetTimer(kRescanTimer, kFolderLookMs);
         RefreshUpdateStatus();
         return;
     }
-    contentUnreadable_ = false;
+    session_.trouble.contentUnreadable = false;
     // The folder was missing when the list was made (a drive mounted later, the reading app
     // installed after the first start): it is scanned now as a start scans it, with the
     // shelves and the update, rather than merged into a list that was never made.
-    if (scanMissedFolder_) {
+    if (session_.trouble.scanMissedFolder) {
         ScanContentFolder();
         return;
     }
     if (!contentWatch_->Watching()) WatchContentFolder();
-    listingOrigin_ = ListingOrigin{ContentFolder, listing.stamp};
+    session_.schedule.listingOrigin = ListingOrigin{ContentFolder, listing.stamp};
     TakeListedDates(listing);
 
     // Thousands of books: the IDs are compared where they lie, without a copy of each.
@@ -127,7 +127,7 @@ void CtomeshelDlg::LandListing(ContentListing&& listing) {
         added.push_back(std::move(*book));
     }
     if (!added.empty()) {
-        const NoteChanges changes = AttachCatalogueNotes(added, catalogueNotes_);
+        const NoteChanges changes = AttachCatalogueNotes(added, session_.catalogueNotes);
         TakeKeptComments(changes.gainedRow);  // typed in an earlier run, waiting for the fetch
         if (allTab && !changes.gainedRow.empty()) {
             const int top = list_->TopIndex();
@@ -138,7 +138,7 @@ void CtomeshelDlg::LandListing(ContentListing&& listing) {
             if (top > 0) list_->ScrollToTopRow(top + static_cast<int>(changes.gainedRow.size()));
         }
         state_.BookList.splice(state_.BookList.end(), added);
-        if (state_.UpdateTimerId == 0 && updateRanOut_) ResumeRanOutUpdate();
+        if (state_.UpdateTimerId == 0 && session_.schedule.updateRanOut) ResumeRanOutUpdate();
     }
     rowsById_.reset();
     emptyNotice_ = EmptyListNotice(true, !state_.BookList.empty(), ContentFolder);
