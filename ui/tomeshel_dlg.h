@@ -229,8 +229,6 @@ private:
     void OnContentChanged();
     void ListContentAgain(EarlierDates earlier = nullptr);
     void LandListing(ContentListing&& listing);
-    // Gives the books of the list the dates of listing where they differ (a folder made anew).
-    void TakeListedDates(const ContentListing& listing);
     // New books, or covers to download, came while the update had run out of books: it starts
     // again for them.
     void ResumeRanOutUpdate();

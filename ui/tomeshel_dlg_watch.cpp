@@ -12,6 +12,7 @@
 #include "library/text.h"
 #include "platform/timer_service.h"
 #include "session/content_watch.h"
+#include "session/listing_changes.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
 #include "ui/empty_list_notice.h"
@@ -19,14 +20,6 @@
 #include "ui/tomeshel_dlg.h"
 
 namespace {
-
-// Looks up IDs given as views too.
-struct IdHash {
-    using is_transparent = void;
-    std::size_t operator()(std::u16string_view id) const {
-        return std::hash<std::u16string_view>{}(id);
-    }
-};
 
 // The ID in a row key, as BookIdOfKey reads it, without a copy.
 std::u16string_view IdOfKey(QStringView key) {
@@ -87,49 +80,20 @@ void CtomeshelDlg::LandListing(ContentListing&& listing) {
     }
     if (!contentWatch_->Watching()) WatchContentFolder();
     session_.schedule.listingOrigin = ListingOrigin{ContentFolder, listing.stamp};
-    TakeListedDates(listing);
+    const ListingChanges changes =
+        ApplyListing(state_.BookList, std::move(listing), session_.catalogueNotes);
 
-    // Thousands of books: the IDs are compared where they lie, without a copy of each.
-    std::unordered_set<std::u16string_view> listed;
-    listed.reserve(listing.books.size());
-    for (const BookRecord& book : listing.books) listed.insert(book.ID);
-    std::unordered_set<std::u16string_view> known;
-    known.reserve(state_.BookList.size() + listing.books.size());
-    std::unordered_set<std::u16string, IdHash, std::equal_to<>> gone;
-    for (const BookRecord& record : state_.BookList) {
-        known.insert(record.ID);
-        if (!listed.count(record.ID)) gone.insert(record.ID);
-    }
-    // New book folders, in the listing's order (a second folder of a book counts once).
-    std::vector<BookRecord*> fresh;
-    for (BookRecord& book : listing.books)
-        if (known.insert(book.ID).second) fresh.push_back(&book);
-    known.clear();
-    listed.clear();
-
-    // Books whose folder went leave the All tab; shelves keep their copies, files stay.
-    const bool allTab = SelectedTab() == 0;
-    rowsById_.reset();
-    if (!gone.empty()) {
-        // Rows a search hides go too: they would come back without a record once it is cleared.
-        if (allTab)
+    // The All tab shows what changed: dates first, then the rows of books whose folder went
+    // (also those a search hides: they would come back without a record once it is cleared),
+    // then the new rows at the top, where landing books go.
+    if (SelectedTab() == 0) {
+        rowsById_.reset();
+        for (const BookRecord* record : changes.redated) ShowChangedBook(*record);
+        rowsById_.reset();
+        if (!changes.gone.empty())
             list_->Rows().RemoveRowsWhere(
-                [&gone](QStringView key) { return gone.count(IdOfKey(key)) != 0; });
-        state_.BookList.remove_if(
-            [&gone](const BookRecord& record) { return gone.count(record.ID) != 0; });
-    }
-
-    // New book folders join the end of the list, to be loaded or fetched in turn; those the
-    // catalogue describes have their rows at once, at the top, where landing books go.
-    BookRecords added;
-    for (BookRecord* book : fresh) {
-        book->stored = BookDataFileFound(book->ID) ? 1 : 0;
-        added.push_back(std::move(*book));
-    }
-    if (!added.empty()) {
-        const NoteChanges changes = AttachCatalogueNotes(added, session_.catalogueNotes);
-        TakeKeptComments(changes.gainedRow);  // typed in an earlier run, waiting for the fetch
-        if (allTab && !changes.gainedRow.empty()) {
+                [&changes](QStringView key) { return changes.gone.count(IdOfKey(key)) != 0; });
+        if (!changes.gainedRow.empty()) {
             const int top = list_->TopIndex();
             list_->Rows().BeginBatch();
             for (const BookRecord* record : changes.gainedRow) InsertBookRow(*record);
@@ -137,29 +101,11 @@ void CtomeshelDlg::LandListing(ContentListing&& listing) {
             // The rows the user looked at stay where they were.
             if (top > 0) list_->ScrollToTopRow(top + static_cast<int>(changes.gainedRow.size()));
         }
-        state_.BookList.splice(state_.BookList.end(), added);
-        if (state_.UpdateTimerId == 0 && session_.schedule.updateRanOut) ResumeRanOutUpdate();
+        rowsById_.reset();
     }
-    rowsById_.reset();
+    if (changes.added && state_.UpdateTimerId == 0 && session_.schedule.updateRanOut)
+        ResumeRanOutUpdate();
     emptyNotice_ = EmptyListNotice(true, !state_.BookList.empty(), ContentFolder);
     list_->viewport()->update();
     RefreshUpdateStatus();
-}
-
-void CtomeshelDlg::TakeListedDates(const ContentListing& listing) {
-    // The first folder of each ID dates its book, as the list's first record of it.
-    std::unordered_map<std::u16string_view, const std::u16string*> dates;
-    dates.reserve(listing.books.size());
-    for (const BookRecord& book : listing.books) dates.emplace(book.ID, &book.downloaddate);
-    std::unordered_set<std::u16string_view> seen;
-    const bool allTab = SelectedTab() == 0;
-    rowsById_.reset();
-    for (BookRecord& record : state_.BookList) {
-        if (!seen.insert(record.ID).second) continue;
-        const auto found = dates.find(record.ID);
-        if (found == dates.end() || *found->second == record.downloaddate) continue;
-        record.downloaddate = *found->second;
-        if (allTab && HasRow(record)) ShowChangedBook(record);
-    }
-    rowsById_.reset();
 }
