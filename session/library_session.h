@@ -9,6 +9,7 @@
 #include "fetch/start_index.h"
 #include "fetch/update_engine.h"
 #include "session/landing_gate.h"
+#include "session/shelf_copies_landing.h"
 #include "session/start_index_saver.h"
 
 // Where the update stands between its steps: from the scan through the first step and the
@@ -58,6 +59,8 @@ public:
     // The landing of the step in flight, kept from its first part to its last.
     std::unique_ptr<StepLanding> landing;
     StartIndexSaver indexSaver;
+    // Shelf copies without data, taking the data that land for their books.
+    ShelfCopiesLanding shelfCopies;
     // The catalogue's latest reading, and the cache folder it is watched in.
     CatalogueNotes catalogueNotes;
     bool catalogueWatched = false;

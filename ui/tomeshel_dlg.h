@@ -264,14 +264,8 @@ private:
     std::unique_ptr<CatalogueWatch> ownCatalogue_;
     CatalogueWatch* catalogue_;
     std::unique_ptr<CatalogueCovers> catalogueCovers_;
-    // While a step's part lands: the All tab's rows to show its data, and (when some shelf
-    // holds a book without data) the books that took data, by ID.
+    // While a step's part lands: the All tab's rows to show its data.
     std::vector<const BookRecord*> landedWithRow_;
-    std::unordered_map<std::u16string, const BookRecord*> landedBooks_;
-    std::optional<bool> shelfCopiesWithoutData_;  // some shelf holds a book without data
-    // False once no shelf copy without data was found, until copies are put on a shelf.
-    bool shelvesMayLackData_ = true;
-    bool AnyShelfCopyWithoutData() const;
 
     std::unique_ptr<ContentLister> ownLister_;
     ContentLister* lister_;

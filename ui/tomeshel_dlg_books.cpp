@@ -50,7 +50,7 @@ void CtomeshelDlg::MoveToShelf(int k) {
     if (rows.empty()) return;
     const std::vector<std::u16string> ids = IdsOfRows(rows);
     FreshenBeforeCommand(ids);  // the shelf takes what the data files hold
-    shelvesMayLackData_ = true;
+    session_.shelfCopies.CopiesMayLackData();
     PutBooksOnShelf(*source, ids, *target,
                     [](const std::u16string& id) { return LoadCover(id, u"", u""); });
     if (tab >= 1) {

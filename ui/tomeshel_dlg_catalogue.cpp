@@ -76,13 +76,7 @@ void CtomeshelDlg::ShowNoteChanges(const NoteChanges& changes, const BookRecords
 
 void CtomeshelDlg::ShowLandedBook(BookRecord& record, bool hadRow) {
     if (!state_.UnsavedBookData.empty()) TakeUnsavedData(record);
-    // Looked for once a part, and only when a book lands, until none is found: 20,000 shelf
-    // copies take a while.
-    if (!shelfCopiesWithoutData_) {
-        shelfCopiesWithoutData_ = shelvesMayLackData_ && AnyShelfCopyWithoutData();
-        shelvesMayLackData_ = *shelfCopiesWithoutData_;
-    }
-    if (*shelfCopiesWithoutData_) landedBooks_.emplace(record.ID, &record);
+    session_.shelfCopies.Landed(state_.ShelfList, record);
     if (SelectedTab() != 0) return;
     if (hadRow) {
         // Replaced once the part has landed: the rows are looked up once for all of them.
@@ -94,15 +88,7 @@ void CtomeshelDlg::ShowLandedBook(BookRecord& record, bool hadRow) {
 
 void CtomeshelDlg::BeginLandingBooks() {
     landedWithRow_.clear();
-    landedBooks_.clear();
-    shelfCopiesWithoutData_.reset();
-}
-
-bool CtomeshelDlg::AnyShelfCopyWithoutData() const {
-    for (const ShelfRecord& shelf : state_.ShelfList)
-        for (const BookRecord& copy : shelf.books)
-            if (copy.getted == 0) return true;
-    return false;
+    session_.shelfCopies.Begin();
 }
 
 void CtomeshelDlg::FinishLandingBooks() {
@@ -110,24 +96,10 @@ void CtomeshelDlg::FinishLandingBooks() {
     for (const BookRecord* record : landedWithRow_) ShowChangedBook(*record);
     rowsById_.reset();
     landedWithRow_.clear();
-    if (landedBooks_.empty()) return;
-    // A book put on a shelf while it showed the catalogue's data: its shelf copies take the
-    // data that landed, and each keeps its own comment (the one typed there went to the
-    // book's data file with its fetch). The shelf file takes them with the next
-    // change or at the close; until then it holds the copies as they were put on the shelf,
-    // which a later run fills in the same way.
-    const ShelfRecord* shown = ShelfForTab(state_.ShelfList, SelectedTab());
-    for (ShelfRecord& shelf : state_.ShelfList) {
-        for (BookRecord& copy : shelf.books) {
-            if (copy.getted != 0) continue;
-            const auto landed = landedBooks_.find(copy.ID);
-            if (landed == landedBooks_.end()) continue;
-            CopyBookFields(copy, *landed->second, CopiedFields::FetchedData);
-            if (&shelf == shown) ShowChangedBook(copy);
-        }
-    }
+    const std::vector<const BookRecord*> copies =
+        session_.shelfCopies.Finish(state_.ShelfList, ShelfForTab(state_.ShelfList, SelectedTab()));
+    for (const BookRecord* copy : copies) ShowChangedBook(*copy);
     rowsById_.reset();
-    landedBooks_.clear();
 }
 
 ImageHandle CtomeshelDlg::CatalogueCoverOf(const std::u16string& id) {

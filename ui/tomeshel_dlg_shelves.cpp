@@ -39,7 +39,7 @@ void CtomeshelDlg::ReadStoredShelvesBeforeChange() {
     // into the file behind the list's back: a shelf deleted now would come back from there.
     if (state_.ShelfDataWasRead) return;
     std::error_code error;
-    shelvesMayLackData_ = true;
+    session_.shelfCopies.CopiesMayLackData();
     if (LoadShelfData(state_.Paths.ShelfDataPath, state_.ShelfList, *this) ||
         (!std::filesystem::exists(PathFromText(state_.Paths.ShelfDataPath), error) && !error))
         state_.ShelfDataWasRead = true;

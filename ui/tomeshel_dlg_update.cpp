@@ -130,9 +130,7 @@ void CtomeshelDlg::ShowIndexedBooks(ScanOutcome& outcome, bool coversKept) {
     }
     // Shelf copies put there before their book had data take what the index gave.
     BeginLandingBooks();
-    if (AnyShelfCopyWithoutData())
-        for (const BookRecord& record : state_.BookList)
-            if (record.getted == 1) landedBooks_.emplace(record.ID, &record);
+    session_.shelfCopies.LandedAll(state_.ShelfList, state_.BookList);
     FinishLandingBooks();
 }
 
@@ -140,7 +138,7 @@ void CtomeshelDlg::MergeScannedShelves(ScanOutcome& outcome) {
     // Read once per run: a later scan must not bring back from the file what the user has
     // changed since (every change is saved at once, so the shelves in memory are newer).
     if (state_.ShelfDataWasRead) return;
-    shelvesMayLackData_ = true;
+    session_.shelfCopies.CopiesMayLackData();
     if (outcome.shelvesRead && state_.ShelfList.empty()) {
         // Read into a list of its own, which is what merging it into no shelves gives.
         for (const ShelfRecord& shelf : outcome.shelves) AddShelfTab(shelf.name);
