@@ -9,6 +9,7 @@
 #include "fetch/start_index.h"
 #include "fetch/update_engine.h"
 #include "session/landing_gate.h"
+#include "session/library_lists.h"
 #include "session/shelf_copies_landing.h"
 #include "session/start_index_saver.h"
 
@@ -53,6 +54,8 @@ struct LibraryTrouble {
 // landed; it holds no widget.
 class LibrarySession {
 public:
+    // First, so that it outlives what refers to its records (the step landing in flight).
+    LibraryLists lists;
     LandingGate gate;
     UpdateSchedule schedule;
     LibraryTrouble trouble;

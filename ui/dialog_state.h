@@ -7,6 +7,7 @@
 #include "library/book_record.h"
 #include "library/paths.h"
 #include "platform/image_handle.h"
+#include "session/library_lists.h"
 #include "session/update_timers.h"
 #include "shelves/column_sort.h"
 
@@ -29,10 +30,19 @@ public:
 };
 
 // The main window's values, kept apart from its widgets so that the operations working on
-// books, shelves and timers can take just what they touch.
+// books, shelves and timers can take just what they touch. The lists are the library's (see
+// LibraryLists), which outlive the window's use of them.
 struct DialogState {
-    BookRecords BookList;    // the All tab
-    ShelfRecords ShelfList;  // the user shelves, in tab order
+    explicit DialogState(LibraryLists& lists)
+        : BookList(lists.BookList),
+          ShelfList(lists.ShelfList),
+          ShelfDataWasRead(lists.ShelfDataWasRead),
+          UnsavedBookData(lists.UnsavedBookData) {}
+    DialogState(const DialogState&) = delete;
+    DialogState& operator=(const DialogState&) = delete;
+
+    BookRecords& BookList;
+    ShelfRecords& ShelfList;
     std::int32_t AllScrollY = 0;
     int UpdateTimerId = 0;  // 0 while no update runs
     int ScrollTimerId = 0;
@@ -40,14 +50,9 @@ struct DialogState {
     std::u16string BaseCaption;
     ProgramPaths Paths;
     ImageHandle NewBadge = 0;
-    // Set once the shelf data file has been merged in; until then the shutdown must not
-    // replace the stored shelves with an empty list.
-    bool ShelfDataWasRead = false;
+    bool& ShelfDataWasRead;
     UpdateHold* UpdateWork = nullptr;  // the window's, set when it is built
-    // Data of books, changed by a command, that their data files could not take yet (or, for
-    // a book without data, the comment its fetch waits for), by ID: written again at the next
-    // change and at the close. A copy, so that they outlive the book's records.
-    std::map<std::u16string, BookRecord> UnsavedBookData;
+    std::map<std::u16string, BookRecord>& UnsavedBookData;
     SortDirections SortAscending;  // the next sort's direction per column, for every tab
     std::int32_t ShiftHeld = 0;    // Shift is down: Up and Down move books instead of the selection
 };

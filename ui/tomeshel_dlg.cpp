@@ -79,6 +79,7 @@ Seam* OrOwn(Seam* given, std::unique_ptr<Seam>& own, Args&&... args) {
 
 CtomeshelDlg::CtomeshelDlg(const DialogSeams& seams, QWidget* parent)
     : QDialog(parent),
+      state_(session_.lists),
       timers_(OrOwn<TimerService, QtTimerService>(seams.timers, ownTimers_)),
       prompter_(OrOwn<Prompter, MessageBoxPrompter>(seams.prompter, ownPrompter_, this)),
       shell_(OrOwn<ShellActions, DesktopShellActions>(seams.shell, ownShell_, this)),

@@ -239,6 +239,10 @@ private:
     void CheckCoversWhenFree();
     void AfterCoverCheckLanded();
 
+    // The library's lists and its side of the work off the window's thread: the gate
+    // everything lands through, the update's schedule, the step landing in flight, the
+    // catalogue's notes. Before state_, which refers to its lists.
+    LibrarySession session_;
     DialogState state_;
     std::unique_ptr<TimerService> ownTimers_;
     std::unique_ptr<Prompter> ownPrompter_;
@@ -252,9 +256,6 @@ private:
     SplashView* splash_;
     StepRunner* steps_;
 
-    // The library's side of the work off the window's thread: the gate everything lands
-    // through, the update's schedule, the step landing in flight, the catalogue's notes.
-    LibrarySession session_;
     // Rows by book ID while a part of the check lands (no row comes or goes meanwhile).
     std::optional<std::unordered_multimap<std::u16string, int>> rowsById_;
     // The shelves' records by book ID, the same way (no shelf book comes or goes meanwhile).
