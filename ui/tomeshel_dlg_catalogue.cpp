@@ -5,9 +5,9 @@
 #include "fetch/book_copies.h"
 #include "fetch/book_data_file.h"
 #include "fetch/cover_cache.h"
-#include "fetch/kept_comment.h"
 #include "library/text.h"
 #include "platform/kindle_cache_folder.h"
+#include "session/catalogue_landing.h"
 #include "session/catalogue_watch.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
@@ -38,20 +38,15 @@ void CtomeshelDlg::LandCatalogueNotes(CatalogueNotes&& notes) {
 }
 
 void CtomeshelDlg::AttachCatalogueNotesToLists() {
-    const NoteChanges all = AttachCatalogueNotes(state_.BookList, session_.catalogueNotes);
-    TakeKeptComments(all.gainedRow);  // typed in an earlier run, waiting for the fetch
     const ShelfRecord* shown = ShelfForTab(state_.ShelfList, SelectedTab());
-    NoteChanges onShownShelf;
-    for (ShelfRecord& shelf : state_.ShelfList) {
-        NoteChanges changes = AttachCatalogueNotes(shelf.books, session_.catalogueNotes);
-        if (&shelf == shown) onShownShelf = std::move(changes);
-    }
+    const CatalogueChanges changes =
+        AttachNotesToLists(session_.lists, session_.catalogueNotes, shown);
     if (SelectedTab() == 0) {
-        ShowNoteChanges(all, state_.BookList, true);
+        ShowNoteChanges(changes.all, state_.BookList, true);
         // Rows from the catalogue may be the first screen: the splash goes with it.
-        if (!all.gainedRow.empty()) HideSplash();
+        if (!changes.all.gainedRow.empty()) HideSplash();
     } else if (shown != nullptr) {
-        ShowNoteChanges(onShownShelf, ShelfForTab(state_.ShelfList, SelectedTab())->books, false);
+        ShowNoteChanges(changes.onShownShelf, shown->books, false);
     }
     list_->viewport()->update();  // covers of rows that stayed
 }
