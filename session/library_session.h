@@ -8,6 +8,7 @@
 #include "fetch/catalogue_notes.h"
 #include "fetch/start_index.h"
 #include "fetch/update_engine.h"
+#include "session/book_landing_batch.h"
 #include "session/landing_gate.h"
 #include "session/library_lists.h"
 #include "session/shelf_copies_landing.h"
@@ -64,6 +65,8 @@ public:
     StartIndexSaver indexSaver;
     // Shelf copies without data, taking the data that land for their books.
     ShelfCopiesLanding shelfCopies;
+    // The books landing now, in a part of a step or the data files a command reads first.
+    BookLandingBatch landingBatch;
     // The catalogue's latest reading, and the cache folder it is watched in.
     CatalogueNotes catalogueNotes;
     bool catalogueWatched = false;

@@ -256,17 +256,13 @@ private:
     SplashView* splash_;
     StepRunner* steps_;
 
-    // Rows by book ID while a part of the check lands (no row comes or goes meanwhile).
+    // Rows by book ID while a batch of books lands (no row comes or goes meanwhile).
     std::optional<std::unordered_multimap<std::u16string, int>> rowsById_;
-    // The shelves' records by book ID, the same way (no shelf book comes or goes meanwhile).
-    std::optional<std::unordered_multimap<std::u16string, BookRecord*>> shelfCopiesById_;
     ModalRunner* modals_;
 
     std::unique_ptr<CatalogueWatch> ownCatalogue_;
     CatalogueWatch* catalogue_;
     std::unique_ptr<CatalogueCovers> catalogueCovers_;
-    // While a step's part lands: the All tab's rows to show its data.
-    std::vector<const BookRecord*> landedWithRow_;
 
     std::unique_ptr<ContentLister> ownLister_;
     ContentLister* lister_;

@@ -4,7 +4,6 @@
 // in memory until a later write succeeds.
 #include <algorithm>
 
-#include "fetch/book_copies.h"
 #include "fetch/book_data_file.h"
 #include "fetch/book_id.h"
 #include "fetch/data_file_check.h"
@@ -26,15 +25,7 @@ constexpr int kTitlesNamed = 10;
 }  // namespace
 
 void CtomeshelDlg::ShowCheckedBook(const BookRecord& record) {
-    // Thousands of changed books may land in one part: the shelf copies are looked up once.
-    if (!shelfCopiesById_) {
-        shelfCopiesById_.emplace();
-        for (ShelfRecord& shelf : state_.ShelfList)
-            for (BookRecord& copy : shelf.books) shelfCopiesById_->emplace(copy.ID, &copy);
-    }
-    const auto [first, last] = shelfCopiesById_->equal_range(record.ID);
-    for (auto copy = first; copy != last; ++copy)
-        CopyBookFields(*copy->second, record, CopiedFields::FetchedDataAndComment);
+    session_.landingBatch.CopyToShelfCopies(state_.ShelfList, record);
     // Every record of the book shows the same now, whichever tab is shown.
     ShowChangedBook(record);
 }
@@ -44,13 +35,13 @@ void CtomeshelDlg::FreshenBeforeCommand(const std::vector<std::u16string>& ids) 
     // Once the check has landed, every record was read from the file it shows.
     if (!session_.schedule.dataCheckPending) return;
     rowsById_.reset();
-    shelfCopiesById_.reset();
+    session_.landingBatch.Begin();
     for (const std::u16string& id : ids) {
         BookRecord* record = FindBook(state_.BookList, id);
         if (record != nullptr && FreshenFromDataFile(*record)) ShowCheckedBook(*record);
     }
     rowsById_.reset();
-    shelfCopiesById_.reset();
+    session_.landingBatch.Finish();
 }
 
 void CtomeshelDlg::NoteBookDataWritten(const BookRecord& record, bool written) {

@@ -75,22 +75,21 @@ void CtomeshelDlg::ShowLandedBook(BookRecord& record, bool hadRow) {
     if (SelectedTab() != 0) return;
     if (hadRow) {
         // Replaced once the part has landed: the rows are looked up once for all of them.
-        landedWithRow_.push_back(&record);
+        session_.landingBatch.LandedWithRow(record);
     } else {
         InsertBookRow(record);
     }
 }
 
 void CtomeshelDlg::BeginLandingBooks() {
-    landedWithRow_.clear();
+    session_.landingBatch.Begin();
     session_.shelfCopies.Begin();
 }
 
 void CtomeshelDlg::FinishLandingBooks() {
     rowsById_.reset();
-    for (const BookRecord* record : landedWithRow_) ShowChangedBook(*record);
+    for (const BookRecord* record : session_.landingBatch.Finish()) ShowChangedBook(*record);
     rowsById_.reset();
-    landedWithRow_.clear();
     const std::vector<const BookRecord*> copies =
         session_.shelfCopies.Finish(state_.ShelfList, ShelfForTab(state_.ShelfList, SelectedTab()));
     for (const BookRecord* copy : copies) ShowChangedBook(*copy);
@@ -105,7 +104,7 @@ void CtomeshelDlg::LoadStoredBooksBeforeCommand(const std::vector<std::u16string
     // A book shown from the catalogue whose data file the update has not read yet: the
     // command works on what the file holds, as it would once the update had read it.
     rowsById_.reset();
-    shelfCopiesById_.reset();
+    session_.landingBatch.Begin();
     for (const std::u16string& id : ids) {
         BookRecord* record = FindBook(state_.BookList, id);
         if (record == nullptr || record->getted != 0) continue;
@@ -116,5 +115,5 @@ void CtomeshelDlg::LoadStoredBooksBeforeCommand(const std::vector<std::u16string
         ShowCheckedBook(*record);
     }
     rowsById_.reset();
-    shelfCopiesById_.reset();
+    session_.landingBatch.Finish();
 }

@@ -217,7 +217,6 @@ StepRunner::Landing CtomeshelDlg::ExpectStep() {
 
 void CtomeshelDlg::LandStep(std::vector<StepEvent>&& events, bool ended, std::optional<bool> more) {
     rowsById_.reset();
-    shelfCopiesById_.reset();
     list_->Rows().BeginBatch();
     BeginLandingBooks();
     if (!session_.landing) session_.landing = std::make_unique<StepLanding>(state_.BookList, *this);
@@ -228,7 +227,6 @@ void CtomeshelDlg::LandStep(std::vector<StepEvent>&& events, bool ended, std::op
     if (ended) session_.landing.reset();
     list_->Rows().EndBatch();
     rowsById_.reset();
-    shelfCopiesById_.reset();
     FinishLandingBooks();
     // A cover downloaded for a row already shown appears without waiting for a repaint.
     list_->viewport()->update();
