@@ -11,6 +11,7 @@
 #include "session/book_landing_batch.h"
 #include "session/landing_gate.h"
 #include "session/library_lists.h"
+#include "session/library_scan.h"
 #include "session/shelf_copies_landing.h"
 #include "session/start_index_saver.h"
 
@@ -49,6 +50,16 @@ struct LibraryTrouble {
     bool storeUnreached = false;     // the latest fetch failed
 };
 
+class ShelfLoadSink;
+
+// What a scan's landing gave the lists, for the window to show.
+struct ScanLanded {
+    bool indexed = false;     // the start-up index gave books their data
+    bool coversKept = false;  // every book kept the cover the scan decoded for it
+    // The index's books are most of the list: they are the first screen.
+    bool indexShowsMost = false;
+};
+
 // The library's side of the work off the window's thread: the gate it lands through, the
 // update's schedule, the step landing in flight, the catalogue's notes and the start-up index's
 // saver, with the rules of what may start. The window asks it and tells it what started and
@@ -75,6 +86,13 @@ public:
     // A scan makes the list anew: what was on its way for the old one is given up, the
     // schedule starts again, and the gate a new round. Returns the round the scan lands in.
     std::uint64_t StartScanRound();
+    // Lands what the scan found: its books make the All list anew; the shelves it read are
+    // taken once a run (later scans must not bring back from the file what the user changed
+    // since), and merged from the file at shelfDataPath when an earlier read broke off, sink
+    // hearing of each new shelf; the start-up index it read serves the first step. Nothing but
+    // the list (empty) and the trouble when the folder could not be listed.
+    ScanLanded LandScan(ScannedLibrary& scanned, const std::u16string& shelfDataPath,
+                        ShelfLoadSink& sink);
     // The covers look goes the way of a step, and waits as a listing does for nothing else to
     // hold the list: a step or a check at work or waiting to land, a scan, a command. It also
     // waits for the start-up's first step, whose reading ahead it would throw away.

@@ -143,7 +143,6 @@ private:
     // The landing of the step, check or covers look about to start, through the gate.
     StepRunner::Landing ExpectStep();
     void LandScan(ScanOutcome&& outcome);
-    void MergeScannedShelves(ScanOutcome& outcome);
     void ShowIndexedBooks(ScanOutcome& outcome, bool coversKept);
     void LandStep(std::vector<StepEvent>&& events, bool ended, std::optional<bool> more);
     // After a step (or the check) has landed: the check once the list came from the index,

@@ -1,10 +1,8 @@
 // The main window's side of the background update: the scan that starts it, the timer
 // that drives it and the stop.
 #include <QAction>
-#include <iterator>
 
 #include "library/paths.h"
-#include "library/shelf_data_file.h"
 #include "library/text.h"
 #include "platform/timer_service.h"
 #include "ui/anime_list_ctrl.h"
@@ -59,10 +57,9 @@ void CtomeshelDlg::ScanContentFolder() {
 }
 
 void CtomeshelDlg::LandScan(ScanOutcome&& outcome) {
-    state_.BookList = std::move(outcome.books);
+    const ScanLanded landed = session_.LandScan(outcome, state_.Paths.ShelfDataPath, *this);
     emptyNotice_ = EmptyListNotice(outcome.listed, !state_.BookList.empty(), outcome.contentFolder);
     list_->viewport()->update();
-    session_.trouble.scanMissedFolder = !outcome.listed;
     if (!outcome.listed) {
         // Nothing will run: the caption must not claim an update, and no step will come to
         // take the splash away.
@@ -79,26 +76,14 @@ void CtomeshelDlg::LandScan(ScanOutcome&& outcome) {
         return;
     }
     WatchContentFolder();
-    session_.schedule.listingOrigin = ListingOrigin{outcome.contentFolder, outcome.stamp};
     SetUpdateMenu(true);
-    const bool coversKept = outcome.covers.AdoptInto(outcome.shelves, state_.BookList);
-    MergeScannedShelves(outcome);
-    if (outcome.index) ShowIndexedBooks(outcome, coversKept);
+    if (landed.indexed) ShowIndexedBooks(outcome, landed.coversKept);
     // What the catalogue read so far says of the books found; the catalogue itself is looked
     // at once the scan is in, or a moment later when the index gives the first screen (holds
     // most of the books: an index of a library hardly fetched shows little).
     AttachCatalogueNotesToLists();
-    const bool indexShowsMost = outcome.index &&
-                                outcome.indexedBooks * 2 >= state_.BookList.size() &&
-                                outcome.indexedBooks > 0;
     timers_->SetTimer(kCatalogueTimer,
-                      indexShowsMost ? kIndexedCatalogueDelayMs : kCatalogueDelayMs);
-    if (outcome.index) {
-        session_.indexSaver.KnowWritten(outcome.index->Checksum());
-        session_.schedule.startIndex =
-            std::make_shared<const StartIndex>(std::move(*outcome.index));
-        session_.schedule.dataCheckPending = true;
-    }
+                      landed.indexShowsMost ? kIndexedCatalogueDelayMs : kCatalogueDelayMs);
     // With the index the first step reads nothing: it need not wait for the window to settle.
     state_.UpdateTimerId =
         timers_->SetTimer(kUpdateTimer, session_.schedule.startIndex ? kIndexedFirstUpdateDelayMs
@@ -110,10 +95,7 @@ void CtomeshelDlg::LandScan(ScanOutcome&& outcome) {
         steps_->Prefetch(DataFilesToRead(state_.BookList, session_.schedule.startIndex.get()));
     // A list shown from the index is checked against the folder: what differs lands as the
     // watch's listings do.
-    if (outcome.fromIndex) {
-        session_.schedule.listingCheckPending = true;
-        ListContentAgain(std::move(outcome.fromIndex));
-    }
+    if (outcome.fromIndex) ListContentAgain(std::move(outcome.fromIndex));
     RefreshUpdateStatus();
 }
 
@@ -132,23 +114,6 @@ void CtomeshelDlg::ShowIndexedBooks(ScanOutcome& outcome, bool coversKept) {
     BeginLandingBooks();
     session_.shelfCopies.LandedAll(state_.ShelfList, state_.BookList);
     FinishLandingBooks();
-}
-
-void CtomeshelDlg::MergeScannedShelves(ScanOutcome& outcome) {
-    // Read once per run: a later scan must not bring back from the file what the user has
-    // changed since (every change is saved at once, so the shelves in memory are newer).
-    if (state_.ShelfDataWasRead) return;
-    session_.shelfCopies.CopiesMayLackData();
-    if (outcome.shelvesRead && state_.ShelfList.empty()) {
-        // Read into a list of its own, which is what merging it into no shelves gives.
-        for (const ShelfRecord& shelf : outcome.shelves) AddShelfTab(shelf.name);
-        state_.ShelfList.splice(state_.ShelfList.end(), outcome.shelves);
-        if (outcome.shelvesComplete) state_.ShelfDataWasRead = true;
-        return;
-    }
-    // Shelves are held already (an earlier read broke off): merge the file into them.
-    if (LoadShelfData(state_.Paths.ShelfDataPath, state_.ShelfList, *this))
-        state_.ShelfDataWasRead = true;
 }
 
 void CtomeshelDlg::OnTimer(int id) {
