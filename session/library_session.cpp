@@ -51,6 +51,17 @@ ScanLanded LibrarySession::LandScan(ScannedLibrary& scanned, const std::u16strin
     return landed;
 }
 
+ListingLanded LibrarySession::LandListing(ContentListing&& listing,
+                                          const std::u16string& contentFolder) {
+    schedule.listingCheckPending = false;
+    trouble.contentUnreadable = !listing.listed;
+    if (!listing.listed) return {ListingLanded::Kind::Unreadable, {}};
+    if (trouble.scanMissedFolder) return {ListingLanded::Kind::ScanAnew, {}};
+    schedule.listingOrigin = ListingOrigin{contentFolder, listing.stamp};
+    return {ListingLanded::Kind::Applied,
+            ApplyListing(lists.BookList, std::move(listing), catalogueNotes)};
+}
+
 bool LibrarySession::CoverLookMayStart(bool runnerBusy) const {
     return schedule.coverCheckDue && schedule.indexLanded && !schedule.checkDue && !runnerBusy &&
            !gate.Held() && !gate.OnItsWay(LandingKind::Scan) &&

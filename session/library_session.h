@@ -12,6 +12,7 @@
 #include "session/landing_gate.h"
 #include "session/library_lists.h"
 #include "session/library_scan.h"
+#include "session/listing_changes.h"
 #include "session/shelf_copies_landing.h"
 #include "session/start_index_saver.h"
 
@@ -60,6 +61,17 @@ struct ScanLanded {
     bool indexShowsMost = false;
 };
 
+// What a listing of the content folder came to.
+struct ListingLanded {
+    enum class Kind {
+        Unreadable,  // the folder could not be listed: the list stays as it is
+        ScanAnew,    // the folder is there now, and was missing when the list was made
+        Applied,     // the All list follows the listing: changes says how
+    };
+    Kind kind = Kind::Applied;
+    ListingChanges changes;
+};
+
 // The library's side of the work off the window's thread: the gate it lands through, the
 // update's schedule, the step landing in flight, the catalogue's notes and the start-up index's
 // saver, with the rules of what may start. The window asks it and tells it what started and
@@ -93,6 +105,10 @@ public:
     // the list (empty) and the trouble when the folder could not be listed.
     ScanLanded LandScan(ScannedLibrary& scanned, const std::u16string& shelfDataPath,
                         ShelfLoadSink& sink);
+    // Lands a listing of contentFolder (the folder the list follows). A list made while the
+    // folder was missing (a drive mounted later, the reading app installed after the first
+    // start) is not merged into: the folder is scanned anew, as a start scans it.
+    ListingLanded LandListing(ContentListing&& listing, const std::u16string& contentFolder);
     // The covers look goes the way of a step, and waits as a listing does for nothing else to
     // hold the list: a step or a check at work or waiting to land, a scan, a command. It also
     // waits for the start-up's first step, whose reading ahead it would throw away.

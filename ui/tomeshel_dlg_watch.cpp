@@ -1,18 +1,11 @@
 // The main window and the content folder while the program runs: a book folder made appears
 // in the list, one removed leaves the All tab, a folder that cannot be read keeps the list.
-#include <algorithm>
-#include <functional>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
-#include "fetch/book_data_file.h"
-#include "fetch/kept_comment.h"
 #include "library/text.h"
 #include "platform/timer_service.h"
 #include "session/content_watch.h"
-#include "session/listing_changes.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
 #include "ui/empty_list_notice.h"
@@ -60,28 +53,21 @@ void CtomeshelDlg::ListContentAgain(EarlierDates earlier) {
 }
 
 void CtomeshelDlg::LandListing(ContentListing&& listing) {
-    session_.schedule.listingCheckPending = false;
-    if (!listing.listed) {
+    const ListingLanded landed = session_.LandListing(std::move(listing), ContentFolder);
+    if (landed.kind == ListingLanded::Kind::Unreadable) {
         // A drive unplugged, a share lost: the list keeps what it shows, nothing is removed,
         // and the folder is looked for until it is back.
-        session_.trouble.contentUnreadable = true;
         contentWatch_->Release();
         timers_->SetTimer(kRescanTimer, kFolderLookMs);
         RefreshUpdateStatus();
         return;
     }
-    session_.trouble.contentUnreadable = false;
-    // The folder was missing when the list was made (a drive mounted later, the reading app
-    // installed after the first start): it is scanned now as a start scans it, with the
-    // shelves and the update, rather than merged into a list that was never made.
-    if (session_.trouble.scanMissedFolder) {
+    if (landed.kind == ListingLanded::Kind::ScanAnew) {
         ScanContentFolder();
         return;
     }
     if (!contentWatch_->Watching()) WatchContentFolder();
-    session_.schedule.listingOrigin = ListingOrigin{ContentFolder, listing.stamp};
-    const ListingChanges changes =
-        ApplyListing(state_.BookList, std::move(listing), session_.catalogueNotes);
+    const ListingChanges& changes = landed.changes;
 
     // The All tab shows what changed: dates first, then the rows of books whose folder went
     // (also those a search hides: they would come back without a record once it is cleared),

@@ -224,4 +224,39 @@ TEST(LibrarySessionTest, TheStoreIsUnreachedFromAFailedFetchUntilOneGetsThrough)
     EXPECT_FALSE(session.trouble.storeUnreached);
 }
 
+TEST(LibrarySessionTest, AListingIsAppliedOrKeepsTheListOrAsksForAScan) {
+    struct Case {
+        const char* what;
+        bool listed;
+        bool scanMissedFolder;
+        ListingLanded::Kind kind;
+        std::size_t booksAfter;
+    };
+    const Case cases[] = {
+        {"applied", true, false, ListingLanded::Kind::Applied, 2},
+        {"folder unreadable", false, false, ListingLanded::Kind::Unreadable, 1},
+        {"folder there since", true, true, ListingLanded::Kind::ScanAnew, 1},
+    };
+    for (const Case& c : cases) {
+        LibrarySession session;
+        session.lists.BookList.push_back(Book(u"A"));
+        session.schedule.listingCheckPending = true;
+        session.trouble.contentUnreadable = c.listed;  // an earlier listing failed, or not
+        session.trouble.scanMissedFolder = c.scanMissedFolder;
+        ContentListing listing;
+        listing.listed = c.listed;
+        if (c.listed) listing.books = {Book(u"A"), Book(u"B")};
+
+        const ListingLanded landed = session.LandListing(std::move(listing), u"/content");
+        EXPECT_EQ(landed.kind, c.kind) << c.what;
+        EXPECT_EQ(session.lists.BookList.size(), c.booksAfter) << c.what;
+        EXPECT_FALSE(session.schedule.listingCheckPending) << c.what;
+        EXPECT_EQ(session.trouble.contentUnreadable, !c.listed) << c.what;
+        EXPECT_EQ(session.schedule.listingOrigin.has_value(),
+                  c.kind == ListingLanded::Kind::Applied)
+            << c.what;
+        EXPECT_EQ(landed.changes.added, c.kind == ListingLanded::Kind::Applied) << c.what;
+    }
+}
+
 }  // namespace
