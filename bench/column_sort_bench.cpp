@@ -9,12 +9,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/scale/scale_options.h"
 #include "shelves/column_sort.h"
 
 namespace {
@@ -74,16 +73,11 @@ struct Column {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> sizes{20000, 100000};
-    int runs = 3;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--runs") == 0) runs = std::atoi(argv[i + 1]);
-        if (std::strcmp(argv[i], "--sizes") == 0) {
-            sizes.clear();
-            std::stringstream list(argv[i + 1]);
-            for (std::string size; std::getline(list, size, ',');) sizes.push_back(std::stoi(size));
-        }
-    }
+    ScaleOptions options;
+    options.sizes = {20000, 100000};
+    for (int i = 1; i < argc; ++i) TakeScaleOption(options, i, argc, argv);
+    const std::vector<int>& sizes = options.sizes;
+    const int runs = options.runs;
     const Column columns[] = {{"title", SortColumn::Title},
                               {"volume", SortColumn::Number},
                               {"author", SortColumn::Author}};
