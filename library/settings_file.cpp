@@ -8,8 +8,16 @@
 #include "platform/atomic_file.h"
 #include "platform/prompter.h"
 
-bool LoadSettings(const std::u16string& settingsPath, WindowPlacement& window) {
+namespace {
+
+constexpr char16_t kSeriesViewKey[] = u"series-view";
+
+}  // namespace
+
+bool LoadSettings(const std::u16string& settingsPath, WindowPlacement& window,
+                  ListViewChoice* view) {
     WindowRect rect;
+    ListViewChoice choice;
     bool namedContentFolder = false;
     std::u16string units;
     ReadUnitsFile(PathFromText(settingsPath), units);  // a missing file gives no lines
@@ -27,8 +35,11 @@ bool LoadSettings(const std::u16string& settingsPath, WindowPlacement& window) {
         } else if (key == u"content-path") {
             ContentFolder = value;
             namedContentFolder = true;
+        } else if (key == kSeriesViewKey) {
+            choice.seriesView = TextToInt(std::u16string(value)) == 1;
         }
     }
+    if (view) *view = choice;
     // Keep the window reachable and large enough to use.
     rect.x = std::max(rect.x, 0);
     rect.y = std::max(rect.y, 0);
@@ -39,7 +50,7 @@ bool LoadSettings(const std::u16string& settingsPath, WindowPlacement& window) {
 }
 
 bool SaveSettings(const std::u16string& settingsPath, const WindowPlacement& window,
-                  Prompter& prompter) {
+                  Prompter& prompter, const ListViewChoice& view) {
     const WindowRect rect = window.CurrentRect();
     std::u16string text;
     AppendKeyValueLine(text, u"x", IntToText(rect.x));
@@ -47,6 +58,7 @@ bool SaveSettings(const std::u16string& settingsPath, const WindowPlacement& win
     AppendKeyValueLine(text, u"width", IntToText(rect.width));
     AppendKeyValueLine(text, u"height", IntToText(rect.height));
     AppendKeyValueLine(text, u"content-path", ContentFolder);
+    if (view.seriesView) AppendKeyValueLine(text, kSeriesViewKey, u"1");
     if (WriteFileAtomically(PathFromText(settingsPath), Utf16LeBytes(text))) return true;
     prompter.Show(u"iniファイルの保存に失敗しました。", PromptIcon::Warning, PromptButtons::Ok);
     return false;

@@ -139,3 +139,40 @@ TEST_F(SettingsFileTest, UnwritableFileIsReportedAndTheOldOneKept) {
 }
 
 }  // namespace
+
+// The series view is kept as a sixth line only when on; the file with the list as it always
+// was stays the five lines, and a sixth line never disturbs the five keys before it.
+TEST_F(SettingsFileTest, SeriesViewIsASixthLineOnlyWhenOn) {
+    window.current = {1, 2, 300, 400};
+    ContentFolder = u"C:/k";
+    const std::u16string five =
+        u"x = 1\r\ny = 2\r\nwidth = 300\r\nheight = 400\r\ncontent-path = C:/k\r\n";
+    ASSERT_TRUE(SaveSettings(path, window, prompter, ListViewChoice{false}));
+    EXPECT_EQ(ReadBytes(folder / "tomeshel.ini"), Utf16Le(five));
+    ASSERT_TRUE(SaveSettings(path, window, prompter, ListViewChoice{true}));
+    EXPECT_EQ(ReadBytes(folder / "tomeshel.ini"), Utf16Le(five + u"series-view = 1\r\n"));
+
+    ContentFolder.clear();
+    ListViewChoice read;
+    LoadSettings(path, window, &read);
+    EXPECT_TRUE(read.seriesView);
+    EXPECT_EQ(window.placed, (WindowRect{1, 2, 300, 400}));
+    EXPECT_EQ(ContentFolder, u"C:/k");
+
+    const struct {
+        const char16_t* line;
+        bool on;
+    } cases[] = {{u"series-view = 0\r\n", false},
+                 {u"series-view = 2\r\n", false},
+                 {u"series-view =\r\n", false},
+                 {u"Series-View = 1\r\n", false},
+                 {u"series-view = 1\r\nseries-view = 0\r\n", false},
+                 {u"series-view = 0\r\nseries-view = 1\r\n", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        WriteBytes(folder / "tomeshel.ini", Utf16Le(five + c.line));
+        ListViewChoice choice{!c.on};
+        LoadSettings(path, window, &choice);
+        EXPECT_EQ(choice.seriesView, c.on);
+    }
+}
