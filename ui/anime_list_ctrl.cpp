@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QItemSelection>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
@@ -62,6 +63,19 @@ CAnimeListCtrl1::CAnimeListCtrl1(QWidget* parent)
     coverFollowUp_.setInterval(50);
     // Only where covers are missing: the rest of the screen is drawn already.
     connect(&coverFollowUp_, &QTimer::timeout, this, [this] { viewport()->update(followUpArea_); });
+}
+
+void CAnimeListCtrl1::mousePressEvent(QMouseEvent* event) {
+    // The arrow opens or closes the series and leaves the selection alone, as a tree's does.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && event->button() == Qt::LeftButton &&
+        SeriesArrowArea(visualRect(index.siblingAtColumn(1)), model_->Shape(index.row()))
+            .contains(event->position().toPoint())) {
+        Q_EMIT SeriesArrowClicked(index.row());
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
 }
 
 void CAnimeListCtrl1::SetCoverDecodeBudget(std::chrono::nanoseconds budget) {

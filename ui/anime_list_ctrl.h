@@ -56,8 +56,13 @@ public:
     // The lines the list shows now: none while it has rows.
     QStringList EmptyNoticeShown() const;
 
+Q_SIGNALS:
+    // A click on the arrow of a series row.
+    void SeriesArrowClicked(int row);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     std::function<QStringList()> emptyNotice_;

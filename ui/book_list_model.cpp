@@ -66,17 +66,55 @@ BookListModel::PackedRow BookListModel::PackRecord(const BookRecord& record) {
     return packed;
 }
 
+void BookListModel::PreparedRows::AppendRecord(const BookRecord& record, RowShape shape) {
+    rows_.push_back(PackRecord(record));
+    rows_.back().shape = shape;
+}
+
+void BookListModel::PreparedRows::AppendRow(const Row& texts, RowShape shape, const QString& note,
+                                            const std::vector<const BookRecord*>& books) {
+    Row full = texts;
+    QString& search = full[kSearchText];
+    search.clear();
+    for (const BookRecord* book : books) {
+        // Kept apart, so that a search never matches across two books.
+        if (!search.isEmpty()) search += QLatin1Char('\n');
+        AppendSearchText(search, *book);
+    }
+    rows_.push_back(Pack(full));
+    rows_.back().shape = shape;
+    rows_.back().note = note;
+}
+
 std::size_t BookListModel::SourceIndex(int row) const {
     const auto index = static_cast<std::size_t>(row);
-    return IsFiltered() ? rows_.size() - 1 - shown_[index] : index;
+    return IsFiltered() ? Shown().size() - 1 - shown_[index] : index;
 }
 
 void BookListModel::FindShownRows() {
     shown_.clear();
     if (!IsFiltered()) return;
-    const std::size_t count = rows_.size();
+    const std::deque<PackedRow>& rows = Shown();
+    const std::size_t count = rows.size();
     for (std::size_t index = 0; index < count; ++index)
-        if (Matches(rows_[index])) shown_.push_back(count - 1 - index);
+        if (Matches(rows[index])) shown_.push_back(count - 1 - index);
+}
+
+void BookListModel::TellFlatRowsChanged() { Q_EMIT FlatRowsChanged(); }
+
+void BookListModel::ShowSeries(PreparedRows rows) {
+    beginResetModel();
+    series_.emplace(std::move(rows.rows_));
+    FindShownRows();
+    endResetModel();
+}
+
+void BookListModel::ShowBooks() {
+    if (!series_) return;
+    beginResetModel();
+    series_.reset();
+    FindShownRows();
+    endResetModel();
 }
 
 void BookListModel::SetFilter(const QString& foldedNeedle) {
@@ -98,6 +136,11 @@ void BookListModel::InsertPackedAtTop(PackedRow row) {
         pending_.push_back(std::move(row));
         return;
     }
+    if (series_) {
+        rows_.push_front(std::move(row));
+        TellFlatRowsChanged();
+        return;
+    }
     if (IsFiltered()) {
         const bool shown = Matches(row);
         rows_.push_front(std::move(row));
@@ -114,6 +157,29 @@ void BookListModel::InsertPackedAtTop(PackedRow row) {
 
 void BookListModel::ReplaceRow(int row, Row texts) {
     if (row < 0 || row >= rowCount()) return;
+    if (series_) {
+        // The book's row among the book rows takes the texts; the row shown does too when it
+        // shows that one book.
+        PackedRow& shown = (*series_)[SourceIndex(row)];
+        if (shown.shape == RowShape::SeriesClosed || shown.shape == RowShape::SeriesOpen) return;
+        // Keys end with ":" and the ID: compared in place, since thousands of rows may change
+        // in one landing.
+        const QString idEnd =
+            QLatin1Char(':') +
+            QString::fromStdU16String(BookIdOfKey(shown.Part(0).toString().toStdU16String()));
+        for (PackedRow& book : rows_) {
+            if (book.Part(0).endsWith(idEnd)) {
+                book = Pack(texts);
+                break;
+            }
+        }
+        const RowShape shape = shown.shape;
+        shown = Pack(texts);
+        shown.shape = shape;
+        Q_EMIT dataChanged(index(row, 0), index(row, kColumnCount - 1));
+        TellFlatRowsChanged();
+        return;
+    }
     rows_[SourceIndex(row)] = Pack(texts);
     Q_EMIT dataChanged(index(row, 0), index(row, kColumnCount - 1));
 }
@@ -139,6 +205,12 @@ BookListModel::PreparedRows BookListModel::PrepareLandedRows(const BookRecords& 
 }
 
 void BookListModel::Replace(std::deque<PackedRow> rows) {
+    if (series_) {
+        pending_.clear();
+        rows_.swap(rows);
+        TellFlatRowsChanged();
+        return;
+    }
     beginResetModel();
     pending_.clear();
     rows_.swap(rows);
@@ -149,6 +221,18 @@ void BookListModel::Replace(std::deque<PackedRow> rows) {
 void BookListModel::Clear() { Reset({}); }
 
 void BookListModel::RemoveRows(const std::vector<int>& rows) {
+    if (series_) {
+        // The books the rows show leave the book rows; the series rows follow when made again.
+        std::vector<std::u16string> ids;
+        for (int row : rows)
+            if (row >= 0 && row < rowCount())
+                ids.push_back(BookIdOfKey(TextView(row, 0).toString().toStdU16String()));
+        RemoveRowsWhere([&ids](QStringView key) {
+            return std::find(ids.begin(), ids.end(),
+                             BookIdOfKey(key.toString().toStdU16String())) != ids.end();
+        });
+        return;
+    }
     if (IsFiltered()) {
         // The rows shown are scattered among the hidden ones: take out the rows they stand
         // for, bottom first, and tell the view once.
@@ -179,6 +263,21 @@ void BookListModel::RemoveRows(const std::vector<int>& rows) {
 }
 
 void BookListModel::RemoveRowsWhere(const std::function<bool(QStringView key)>& gone) {
+    if (series_) {
+        std::erase_if(rows_, [&gone](const PackedRow& row) { return gone(row.Part(0)); });
+        const auto volumeGone = [&gone](const PackedRow& row) {
+            return (row.shape == RowShape::Book || row.shape == RowShape::Volume) &&
+                   gone(row.Part(0));
+        };
+        if (std::any_of(series_->begin(), series_->end(), volumeGone)) {
+            beginResetModel();
+            std::erase_if(*series_, volumeGone);
+            FindShownRows();
+            endResetModel();
+        }
+        TellFlatRowsChanged();
+        return;
+    }
     std::vector<int> shownRows;
     for (int row = 0; row < rowCount(); ++row)
         if (gone(TextView(row, 0))) shownRows.push_back(row);
@@ -195,6 +294,12 @@ void BookListModel::BeginBatch() { ++batchDepth_; }
 
 void BookListModel::EndBatch() {
     if (batchDepth_ == 0 || --batchDepth_ > 0 || pending_.empty()) return;
+    if (series_) {
+        for (PackedRow& row : pending_) rows_.push_front(std::move(row));
+        pending_.clear();
+        TellFlatRowsChanged();
+        return;
+    }
     if (IsFiltered()) {
         std::vector<std::size_t> matching;  // top-most last, as pending_
         for (PackedRow& row : pending_) {
@@ -216,7 +321,7 @@ void BookListModel::EndBatch() {
 
 int BookListModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
-    return static_cast<int>(IsFiltered() ? shown_.size() : rows_.size());
+    return static_cast<int>(IsFiltered() ? shown_.size() : Shown().size());
 }
 
 int BookListModel::columnCount(const QModelIndex& parent) const {
@@ -233,9 +338,20 @@ QVariant BookListModel::data(const QModelIndex& index, int role) const {
         case Qt::AccessibleTextRole:
             // The cover cell holds the row key for drawing: read as the cover of its title.
             return index.column() == 0 ? CoverReading(TextView(row, 1)) : Text(row, index.column());
-        case Qt::AccessibleDescriptionRole:
-            return RowReading(TextView(row, 0), TextView(row, 1), TextView(row, 2),
-                              TextView(row, 3), TextView(row, 4), TextView(row, 5));
+        case Qt::AccessibleDescriptionRole: {
+            QString reading = RowReading(TextView(row, 0), TextView(row, 1), TextView(row, 2),
+                                         TextView(row, 3), TextView(row, 4), TextView(row, 5));
+            const QString& note = Shown()[SourceIndex(row)].note;
+            if (!note.isEmpty()) reading += QStringLiteral("、") + note;
+            return reading;
+        }
+        case kShapeRole:
+            return static_cast<int>(Shape(row));
+        case Qt::ToolTipRole: {
+            // A series row names every volume it lacks; other rows have no tooltip.
+            const QString& note = Shown()[SourceIndex(row)].note;
+            return note.isEmpty() ? QVariant() : QVariant(note);
+        }
         default:
             return {};
     }

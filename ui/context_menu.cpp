@@ -33,12 +33,11 @@ BookCommands MakeBookCommands(QObject* owner) {
     return commands;
 }
 
-std::unique_ptr<QMenu> BuildContextMenu(const BookCommands& commands,
-                                        const ContextMenuState& state,
+std::unique_ptr<QMenu> BuildContextMenu(const BookCommands& commands, const ContextMenuState& state,
                                         const std::function<void(int shelf)>& moveToShelf) {
     auto menu = std::make_unique<QMenu>();
     menu->setObjectName(QStringLiteral("bookContextMenu"));
-    const bool one = state.selectedRows == 1;
+    const bool one = state.selectedRows == 1 && !state.seriesChosen;
 
     EntryFor(menu.get(), commands.open, one);
     menu->addSeparator();

@@ -26,12 +26,13 @@ struct ContextMenuState {
     std::vector<std::u16string> shelfNames;  // in tab order
     int selectedTab = 0;
     int selectedRows = 0;
+    bool seriesChosen = false;  // a series row is among them
 };
 
 // The context menu: 開く, the shelf submenu ("（外す）" and one entry per shelf, each
 // reporting its shelf's position from 1 to moveToShelf), the data submenu. Opening and the
-// data commands are greyed unless exactly one row is selected; the entry of the shelf shown
+// data commands are greyed unless exactly one row is selected, and that one shows one book
+// (a series row stands for several); the entry of the shelf shown
 // ("（外す）" on the All tab) is greyed.
-std::unique_ptr<QMenu> BuildContextMenu(const BookCommands& commands,
-                                        const ContextMenuState& state,
+std::unique_ptr<QMenu> BuildContextMenu(const BookCommands& commands, const ContextMenuState& state,
                                         const std::function<void(int shelf)>& moveToShelf);

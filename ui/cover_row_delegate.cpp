@@ -27,6 +27,11 @@ QSize CoverDrawSize(int width, int height) {
     return {width * kCoverBox / height, kCoverBox};
 }
 
+QRect SeriesArrowArea(const QRect& titleCell, RowShape shape) {
+    if (shape != RowShape::SeriesClosed && shape != RowShape::SeriesOpen) return {};
+    return QRect(titleCell.left(), titleCell.top(), kSeriesArrowWidth, titleCell.height());
+}
+
 CoverRowDelegate::CoverRowDelegate(CoverSource covers, QObject* parent)
     : QStyledItemDelegate(parent), covers_(std::move(covers)) {}
 
@@ -54,7 +59,19 @@ void CoverRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     // The book's own text: "&" is a character here, never a menu's access key.
     const QString text = CellText(index);
     if (column >= 1 && column <= 4) {
-        const QRect box = cell.adjusted(kTextInset, 0, -kTextInset, 0);
+        QRect box = cell.adjusted(kTextInset, 0, -kTextInset, 0);
+        if (column == 1) {
+            const auto shape = static_cast<RowShape>(index.data(BookListModel::kShapeRole).toInt());
+            const QRect arrow = SeriesArrowArea(cell, shape);
+            if (!arrow.isEmpty()) {
+                painter->drawText(
+                    arrow, Qt::AlignCenter,
+                    shape == RowShape::SeriesOpen ? QStringLiteral("▼") : QStringLiteral("▶"));
+                box.setLeft(arrow.right() + 1);
+            } else if (shape == RowShape::Volume) {
+                box.setLeft(box.left() + kSeriesArrowWidth);
+            }
+        }
         const QString shown = Elided(*painter, text, box.width());
         painter->save();
         painter->setClipRect(box, Qt::IntersectClip);

@@ -11,11 +11,17 @@
 #include <string>
 
 #include "platform/image_handle.h"
+#include "ui/book_list_model.h"
 #include "ui/row_key.h"
 
 // Drawn size of a w x h cover in the 60 x 60 box, the long side 60 (integer division);
 // an empty size for an image without pixels.
 QSize CoverDrawSize(int width, int height);
+
+// Where a series row draws its arrow (▶ closed, ▼ open): the left end of its title cell;
+// empty for any other row. A volume's title stands in by the same width.
+inline constexpr int kSeriesArrowWidth = 18;
+QRect SeriesArrowArea(const QRect& titleCell, RowShape shape);
 
 // Draws the cells of one row of the cover list: row background with the grey line under it,
 // the texts, a grey line at each column's left edge and, over the first columns, the cover

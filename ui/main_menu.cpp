@@ -1,6 +1,7 @@
 #include "ui/main_menu.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -43,6 +44,15 @@ MainMenu BuildMainMenu(QWidget* parent) {
     shelves->addSeparator();
     menu.renameShelf = AddItem(shelves, u"この本棚の名前を変える(&R)...", "renameShelfAction");
     menu.deleteShelf = AddItem(shelves, u"この本棚を消す(&D)...", "deleteShelfAction");
+
+    QMenu* view = menu.bar->addMenu(T(u"表示(&W)"));
+    view->setObjectName(QStringLiteral("viewMenu"));
+    menu.seriesView = AddItem(view, u"シリーズごとにまとめる(&G)", "seriesViewAction");
+    menu.seriesView->setCheckable(true);
+    menu.seriesView->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    // Ctrl+G works wherever the focus is in the window, the search field included.
+    menu.seriesView->setShortcutContext(Qt::WindowShortcut);
+    parent->addAction(menu.seriesView);
 
     QMenu* settings = menu.bar->addMenu(T(u"設定(&C)"));
     settings->setObjectName(QStringLiteral("settingsMenu"));

@@ -196,6 +196,7 @@ void CtomeshelDlg::ConnectCommands() {
     connect(commands_.editData, &QAction::triggered, this, [this] { EditBookData(); });
     connect(menu_.restart, &QAction::triggered, this, [this] { RestartFromScratch(); });
     connect(menu_.settings, &QAction::triggered, this, [this] { EditSettings(); });
+    ConnectSeriesView();
 }
 
 QTabBar& CtomeshelDlg::TabBar() { return tabControl_->Tabs(); }
@@ -213,7 +214,9 @@ void CtomeshelDlg::OnInitDialog() {
     SetDefaultContentFolder();
     const std::u16string builtInDefault = ContentFolder;
     state_.Paths = ComputePaths();
-    const bool namedFolder = LoadSettings(state_.Paths.SettingsPath, placement_);
+    ListViewChoice view;
+    const bool namedFolder = LoadSettings(state_.Paths.SettingsPath, placement_, &view);
+    SetSeriesView(view.seriesView);
     ChooseContentFolderAtStart(namedFolder, builtInDefault);
     splash_->Raise();
 
@@ -357,7 +360,7 @@ void CtomeshelDlg::Shutdown() {
     const KeptPlacement place(placement_.CurrentRect());
     hide();
     QGuiApplication::sync();
-    SaveSettings(state_.Paths.SettingsPath, place, *prompter_);
+    SaveSettings(state_.Paths.SettingsPath, place, *prompter_, ListViewChoice{series_.On()});
     SaveUnsavedBookData(true);
     SaveShelvesAtShutdown(state_.Paths.ShelfDataPath, state_.ShelfList, state_.ShelfDataWasRead,
                           *prompter_);

@@ -21,6 +21,7 @@
 #include "ui/dialog_state.h"
 #include "ui/folder_scan.h"
 #include "ui/main_menu.h"
+#include "ui/series_rows.h"
 #include "ui/step_runner.h"
 #include "ui/widget_placement.h"
 
@@ -70,6 +71,13 @@ public:
 
     void ShowVersion();
     void ExportList();
+
+    // The series view: the list grouped by series, a series row opened to show its volumes.
+    void SetSeriesView(bool on);
+    bool SeriesViewOn() const { return series_.On(); }
+    // Opens or closes the series of a series row; false for any other row.
+    bool SetSeriesOpen(int row, bool open);
+    bool ToggleSeries(int row);
 
     // The shelves: create, rename, delete, reorder. Each change is saved at once.
     void NewShelf();
@@ -156,6 +164,7 @@ private:
     void PlaceSearchRow(int right);
     void OnSearchTextChanged(const QString& text);
     void ConnectCommands();
+    void ConnectSeriesView();
     void OnTabSelChange();
     void RearmTimers();
     void SelectTabByKey(int tab);
@@ -180,6 +189,20 @@ private:
     std::vector<std::u16string> IdsOfRows(const std::vector<int>& rows) const;
     void SelectRowsShowing(const std::vector<std::u16string>& ids);
     void MoveSelectedBooks(bool up);
+    void MoveSelectedSeries(ShelfRecord& shelf, const std::vector<int>& rows, bool up);
+    // Takes the rows of books gone from the list shown.
+    void RemoveRowsOfBooks(const std::vector<int>& rows, const std::vector<std::u16string>& ids);
+    // The series view's rows made again from the tab's list, keeping the selection and the top
+    // row; queued while the book rows change, so that a landing is shown once it is whole.
+    void RelayoutSeries();
+    void QueueSeriesRelayout();
+    // What a row stands for, kept over the rows made again: its book, or its series.
+    std::u16string RowIdentity(int row) const;
+    // The books of the rows, a series row standing for all its volumes (in volume order).
+    std::vector<std::u16string> BooksOfRows(const std::vector<int>& rows);
+    // The keys of the series view that act on the selected row; true when swallowed.
+    bool HandleSeriesKey(int key);
+    bool IsSeriesRow(int row) const;
     // Writes the shelves after a change; a failure is reported and the next change or the
     // close tries again.
     void SaveShelvesAfterChange();
@@ -283,4 +306,7 @@ private:
     bool shutDown_ = false;
     // What the All tab's list says while it is empty (why, and where to look).
     QStringList emptyNotice_;
+    SeriesRows series_;
+    bool seriesRelayoutQueued_ = false;
+    int volumeColumnWidth_ = 0;  // the 巻 column's width before the series view widened it
 };

@@ -3,14 +3,17 @@
 #include <QTabBar>
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "fetch/cover_cache.h"
 #include "platform/prompter.h"
 #include "shelves/book_order.h"
 #include "shelves/column_sort.h"
+#include "shelves/series_order.h"
 #include "shelves/shelf_moves.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
+#include "ui/row_key.h"
 #include "ui/tomeshel_dlg.h"
 #include "ui/update_pause.h"
 
@@ -48,15 +51,15 @@ void CtomeshelDlg::MoveToShelf(int k) {
     if (!source || !target || source == &target->books) return;
     const std::vector<int> rows = SelectedRows();
     if (rows.empty()) return;
-    const std::vector<std::u16string> ids = IdsOfRows(rows);
+    const std::vector<std::u16string> ids = BooksOfRows(rows);
     FreshenBeforeCommand(ids);  // the shelf takes what the data files hold
     session_.shelfCopies.CopiesMayLackData();
     PutBooksOnShelf(*source, ids, *target,
                     [](const std::u16string& id) { return LoadCover(id, u"", u""); });
     if (tab >= 1) {
         // From a shelf the books move: their rows go, the others stay where they are.
-        list_->Rows().RemoveRows(rows);
         TakeBooksOffShelf(*source, ids);
+        RemoveRowsOfBooks(rows, ids);
     }
     SaveShelvesAfterChange();
 }
@@ -69,10 +72,24 @@ void CtomeshelDlg::RemoveFromShelf() {
     if (!shelf) return;
     const std::vector<int> rows = SelectedRows();
     if (rows.empty()) return;
-    const std::vector<std::u16string> ids = IdsOfRows(rows);
-    list_->Rows().RemoveRows(rows);
+    const std::vector<std::u16string> ids = BooksOfRows(rows);
     TakeBooksOffShelf(shelf->books, ids);
+    RemoveRowsOfBooks(rows, ids);
     SaveShelvesAfterChange();
+}
+
+void CtomeshelDlg::RemoveRowsOfBooks(const std::vector<int>& rows,
+                                     const std::vector<std::u16string>& ids) {
+    if (!list_->Rows().ShowsSeries()) {
+        list_->Rows().RemoveRows(rows);
+        return;
+    }
+    // The books' rows leave the book rows; the series rows are made again from the shelf.
+    const std::unordered_set<std::u16string> gone(ids.begin(), ids.end());
+    list_->Rows().RemoveRowsWhere([&gone](QStringView key) {
+        return gone.count(BookIdOfKey(key.toString().toStdU16String())) != 0;
+    });
+    RelayoutSeries();
 }
 
 void CtomeshelDlg::SelectRowsShowing(const std::vector<std::u16string>& ids) {
@@ -99,6 +116,10 @@ void CtomeshelDlg::MoveSelectedBooks(bool up) {
     if (!shelf) return;
     const std::vector<int> rows = SelectedRows();
     if (rows.empty()) return;
+    if (list_->Rows().ShowsSeries()) {
+        MoveSelectedSeries(*shelf, rows, up);
+        return;
+    }
     const std::vector<std::u16string> rowIds = RowIds();
     const std::vector<std::u16string> movedIds = IdsOfRows(rows);
     const bool moved =
@@ -107,6 +128,23 @@ void CtomeshelDlg::MoveSelectedBooks(bool up) {
     RefreshList(shelf->books);
     // The moved books stay selected at their new rows; the one that leads the move is shown.
     SelectRowsShowing(movedIds);
+    const std::vector<int> now = SelectedRows();
+    if (!now.empty()) list_->EnsureRowVisible(up ? now.front() : now.back());
+    SaveShelvesAfterChange();
+}
+
+void CtomeshelDlg::MoveSelectedSeries(ShelfRecord& shelf, const std::vector<int>& rows, bool up) {
+    // A row moves whole: a series with all its volumes, a volume with its series.
+    const SeriesLookup lookup(shelf.books);
+    std::vector<std::u16string> leads;
+    for (int row : rows) {
+        const SeriesGroup* group =
+            lookup.Holding(BookIdOfKey(list_->Rows().Text(row, 0).toStdU16String()));
+        if (group) leads.push_back(LeadId(*group));
+    }
+    if (!MoveGroups(shelf.books, leads, up)) return;
+    list_->Rows().ResetFromRecords(shelf.books);
+    RelayoutSeries();  // the rows chosen stay chosen
     const std::vector<int> now = SelectedRows();
     if (!now.empty()) list_->EnsureRowVisible(up ? now.front() : now.back());
     SaveShelvesAfterChange();
@@ -126,7 +164,11 @@ void CtomeshelDlg::SortByColumn(int column) {
     if (!list || column < 1 || column > 4) return;
     const auto key = static_cast<SortColumn>(column);
     std::int32_t& ascending = state_.SortAscending[key];
-    SortBooks(*list, key, ascending == 1);
+    // The series view sorts its rows: each series by its row's texts, its volumes in order.
+    if (series_.On())
+        SortGroups(*list, key, ascending == 1);
+    else
+        SortBooks(*list, key, ascending == 1);
     RefreshList(*list);
     ascending = ascending == 1 ? 0 : 1;
     if (tab != 0) SaveShelvesAfterChange();

@@ -2,6 +2,7 @@
 // menu, and opening books.
 #include <QKeyEvent>
 #include <QMenu>
+#include <algorithm>
 
 #include "library/paths.h"
 #include "library/text.h"
@@ -22,6 +23,8 @@ bool CtomeshelDlg::HandleKeyPress(QKeyEvent* event) {
     // Taken from the key itself as well, so that a Shift let go outside the window does not
     // leave Up and Down moving books.
     state_.ShiftHeld = (event->modifiers() & Qt::ShiftModifier) ? 1 : 0;
+    // On a series row Enter, → and ← open and close it; elsewhere they do what they always do.
+    if (state_.ShiftHeld == 0 && HandleSeriesKey(key)) return true;
     switch (key) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -86,6 +89,7 @@ void CtomeshelDlg::SelectNextRow() {
 
 void CtomeshelDlg::OnListDoubleClick(int row, int column) {
     if (row < 0 || column < 0) return;
+    if (ToggleSeries(row)) return;
     const BookRecord* record = BookOfRow(row);
     if (!record) return;
     if (column == 0) {
@@ -99,7 +103,10 @@ std::unique_ptr<QMenu> CtomeshelDlg::BuildContextMenu() {
     ContextMenuState menuState;
     menuState.shelfNames = ShelfNames(state_.ShelfList);
     menuState.selectedTab = SelectedTab();
-    menuState.selectedRows = static_cast<int>(SelectedRows().size());
+    const std::vector<int> rows = SelectedRows();
+    menuState.selectedRows = static_cast<int>(rows.size());
+    menuState.seriesChosen =
+        std::any_of(rows.begin(), rows.end(), [this](int row) { return IsSeriesRow(row); });
     return ::BuildContextMenu(commands_, menuState, [this](int shelf) { MoveToShelf(shelf); });
 }
 

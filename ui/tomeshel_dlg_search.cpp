@@ -51,5 +51,10 @@ void CtomeshelDlg::PlaceSearchRow(int right) {
 }
 
 void CtomeshelDlg::OnSearchTextChanged(const QString& text) {
-    list_->Rows().SetFilter(FoldForSearch(text).trimmed());
+    const QString needle = FoldForSearch(text).trimmed();
+    list_->Rows().SetFilter(needle);
+    if (!series_.On()) return;
+    // A series shows when its title or a volume matches, open to the volumes that match.
+    series_.SetSearching(!needle.isEmpty());
+    RelayoutSeries();
 }

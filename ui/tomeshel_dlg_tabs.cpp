@@ -31,12 +31,17 @@ void CtomeshelDlg::ShowChangedBook(const BookRecord& record) {
 void CtomeshelDlg::RefreshList(const BookRecords& list) {
     // Books without data have no row; the rest keep their list order.
     list_->Rows().ResetFromRecords(list);
+    if (series_.On()) {
+        list_->Rows().ShowSeries(series_.RowsOf(list));
+        seriesRelayoutQueued_ = false;  // made from the list just now
+    }
     list_->ScrollToTopRow(0);
 }
 
 std::u16string CtomeshelDlg::BookIdOfRow(int row) const {
     const BookListModel& rows = list_->Rows();
-    if (row < 0 || row >= rows.rowCount()) return {};
+    // A series row stands for several books: it has none of its own.
+    if (row < 0 || row >= rows.rowCount() || IsSeriesRow(row)) return {};
     return BookIdOfKey(rows.Text(row, 0).toStdU16String());
 }
 
