@@ -339,8 +339,18 @@ QVariant BookListModel::data(const QModelIndex& index, int role) const {
             // The cover cell holds the row key for drawing: read as the cover of its title.
             return index.column() == 0 ? CoverReading(TextView(row, 1)) : Text(row, index.column());
         case Qt::AccessibleDescriptionRole: {
-            QString reading = RowReading(TextView(row, 0), TextView(row, 1), TextView(row, 2),
-                                         TextView(row, 3), TextView(row, 4), TextView(row, 5));
+            const RowShape shape = Shape(row);
+            if (shape != RowShape::SeriesClosed && shape != RowShape::SeriesOpen)
+                return RowReading(TextView(row, 0), TextView(row, 1), TextView(row, 2),
+                                  TextView(row, 3), TextView(row, 4), TextView(row, 5));
+            // A series: its volumes held, then every volume missing (the count the row shows
+            // after two blanks is in the list already).
+            QString reading = RowReading(TextView(row, 0), TextView(row, 1), {}, TextView(row, 3),
+                                         TextView(row, 4), TextView(row, 5));
+            const QStringView volumes = TextView(row, 2);
+            const qsizetype countAt = volumes.indexOf(QStringLiteral("  "));
+            reading += QStringLiteral("、");
+            reading += countAt < 0 ? volumes : volumes.left(countAt);
             const QString& note = Shown()[SourceIndex(row)].note;
             if (!note.isEmpty()) reading += QStringLiteral("、") + note;
             return reading;

@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QMenu>
 #include <QTest>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -123,9 +125,9 @@ TEST_F(SeriesViewTest, SeriesRowsOpenAndCloseAndSwitchingOffGivesTheRowsOfBefore
     EXPECT_EQ(BookIdOfKey(Rows().Text(umi, 0).toStdU16String()), u"UMI0000001");  // its cover
     const QModelIndex umiIndex = Rows().index(umi, 1);
     EXPECT_EQ(umiIndex.data(Qt::ToolTipRole).toString(), QStringLiteral("欠け 1冊: 3"));
-    EXPECT_TRUE(umiIndex.data(Qt::AccessibleDescriptionRole)
-                    .toString()
-                    .contains(QStringLiteral("欠け 1冊: 3")));
+    EXPECT_EQ(umiIndex.data(Qt::AccessibleDescriptionRole).toString(),
+              QStringLiteral("海、青木、") + Rows().Text(umi, 4) +
+                  QStringLiteral("、1–2, 4 (3冊)、欠け 1冊: 3"));
     EXPECT_EQ(window_->BookIdOfRow(umi), u"");  // no one book to open or correct
     const int yama = RowTitled(QStringLiteral("山"));
     EXPECT_EQ(Rows().Text(yama, 2), QStringLiteral("1–2 (2冊)"));
@@ -148,6 +150,18 @@ TEST_F(SeriesViewTest, SeriesRowsOpenAndCloseAndSwitchingOffGivesTheRowsOfBefore
     Choose(umi + 2);
     QTest::keyClick(&List(), Qt::Key_Left);
     EXPECT_EQ(List().SelectedRows(), std::vector<int>{umi});
+
+    // Opening, re-fetching and correcting are for one book: greyed on a series row only.
+    for (const int row : {umi, umi + 1}) {
+        Choose(row);
+        const std::unique_ptr<QMenu> menu = window_->BuildContextMenu();
+        for (const char* entry :
+             {"openBookCommandEntry", "refetchCommandEntry", "editDataCommandEntry"}) {
+            auto* action = menu->findChild<QAction*>(QString::fromLatin1(entry));
+            ASSERT_NE(action, nullptr);
+            EXPECT_EQ(action->isEnabled(), row != umi) << entry;
+        }
+    }
 
     // The arrow drawn in the title cell closes it with a click.
     const QRect title = List().visualRect(Rows().index(umi, 1));
