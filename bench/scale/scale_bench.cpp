@@ -43,6 +43,7 @@
 #include "library/shelf_data_file.h"
 #include "library/text.h"
 #include "platform/shell_actions.h"
+#include "session/catalogue_watch.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/jpeg_bytes.h"
 #include "tests/support/local_store.h"
@@ -50,7 +51,6 @@
 #include "tests/support/scripted_prompter.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
-#include "session/catalogue_watch.h"
 #include "ui/cover_row_delegate.h"
 #include "ui/dialog_seams.h"
 #include "ui/list_metrics.h"
@@ -84,6 +84,7 @@ struct SizeResults {
     Figure save, load;
     Figure move;
     Figure search;
+    Figure seriesOn, seriesOff;
     Figure exportCsv;
     WatchFigures watch;
 };
@@ -407,6 +408,7 @@ void MeasureInWindow(const ScaleLibrary& library, int runs, SizeResults& results
                  results.sortTitleShelf, results.sortVolumeShelf);
     MeasureMoveToShelf(*open.window, runs, results.move);
     MeasureSearchKeystroke(*open.window, runs, results.search);
+    MeasureSeriesView(*open.window, runs, results.seriesOn, results.seriesOff);
     MeasureWatch(*open.window, open.timers, library.content, runs, results.watch);
 }
 
@@ -533,6 +535,8 @@ void PrintTable(const std::vector<SizeResults>& all, bool catalogue) {
     line("f MoveToShelf of 1,000 rows", Member(&SizeResults::move));
     line("g search keystroke", Member(&SizeResults::search));
     line("h CSV export, All tab + shelves", Member(&SizeResults::exportCsv));
+    line("j series view on, All tab", Member(&SizeResults::seriesOn));
+    line("j series view off, All tab", Member(&SizeResults::seriesOff), false);
     line("i book folder made -> its record", Watched(&WatchFigures::added));
     line("i book folder removed -> record gone", Watched(&WatchFigures::removed));
     line(
@@ -549,7 +553,8 @@ void PrintTable(const std::vector<SizeResults>& all, bool catalogue) {
         "catalogue whole and the first 4 KB of every cover in its cache); c converts the "
         "rows' texts / decodes the visible covers "
         "and draws them with their texts; e writes, flushes and renames / reads the same "
-        "bytes; h writes, flushes and renames the same bytes; i lists the content folder with "
+        "bytes; h writes, flushes and renames the same bytes; j puts the books in buckets by "
+        "title and author; i lists the content folder with "
         "readdir (i leaves out the 1.5 s the window lets a change settle before it lists "
         "the folder). a ends when every book has its row and the update has stopped (with "
         "none fetched: every book has its row); with the catalogue, the peak RSS and the "

@@ -14,6 +14,7 @@
 
 #include "bench/scale/floors.h"
 #include "shelves/column_sort.h"
+#include "shelves/series_grouping.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/scripted_prompter.h"
 #include "ui/anime_list_ctrl.h"
@@ -224,5 +225,29 @@ void MeasureSearchKeystroke(CtomeshelDlg& window, int runs, Figure& search) {
             slowest.floorMs = std::max(slowest.floorMs, FilterFloorMs(texts, needle));
         }
         KeepBest(search, slowest);
+    }
+}
+
+void MeasureSeriesView(CtomeshelDlg& window, int runs, Figure& on, Figure& off) {
+    DialogState& state = window.State();
+    if (state.BookList.empty()) return;
+    SelectTab(window, 0);
+    window.RefreshList(state.BookList);
+    for (int run = 0; run < runs; ++run) {
+        auto start = Clock::now();
+        window.SetSeriesView(true);
+        const double onMs = MsSince(start);
+        start = Clock::now();
+        window.SetSeriesView(false);
+        const double offMs = MsSince(start);
+
+        // Floor: the books put in buckets by title and author, the least a grouping reads.
+        const auto floorStart = Clock::now();
+        std::unordered_map<std::u16string, std::vector<const BookRecord*>> buckets;
+        for (const BookRecord& book : state.BookList)
+            buckets[book.title + u'\n' + book.author].push_back(&book);
+        const double floorMs = MsSince(floorStart);
+        KeepBest(on, {onMs, floorMs});
+        KeepBest(off, {offMs, -1});
     }
 }

@@ -33,3 +33,6 @@ void MeasureSorts(CtomeshelDlg& window, int runs, Figure& titleAll, Figure& volu
 void MeasureMoveToShelf(CtomeshelDlg& window, int runs, Figure& move);
 // g: one keystroke in the search field, the list filtered anew.
 void MeasureSearchKeystroke(CtomeshelDlg& window, int runs, Figure& search);
+// j: the series view switched on over the All tab (the books grouped and the rows made) and
+// off again (the book rows shown as they were).
+void MeasureSeriesView(CtomeshelDlg& window, int runs, Figure& on, Figure& off);
