@@ -109,6 +109,17 @@ void BookListModel::ShowSeries(PreparedRows rows) {
     endResetModel();
 }
 
+void BookListModel::RewriteBookRows(
+    const std::unordered_set<std::u16string>& ids,
+    const std::function<const BookRecord*(const std::u16string& id)>& recordOf) {
+    if (!series_ || ids.empty()) return;
+    for (PackedRow& row : rows_) {
+        const std::u16string id = BookIdOfKey(row.Part(0).toString().toStdU16String());
+        if (!ids.count(id)) continue;
+        if (const BookRecord* record = recordOf(id)) row = PackRecord(*record);
+    }
+}
+
 void BookListModel::ShowBooks() {
     if (!series_) return;
     beginResetModel();

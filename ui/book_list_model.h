@@ -8,6 +8,8 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "library/book_record.h"
@@ -80,6 +82,12 @@ public:
     RowShape Shape(int row) const { return Shown()[SourceIndex(row)].shape; }
 
     bool ShowsSeries() const { return series_.has_value(); }
+    // While the series view shows: the book rows of the books ids name take the texts of the
+    // records recordOf gives (none: the row stays as it is). The rows shown are left as they
+    // are: the series view makes them again.
+    void RewriteBookRows(
+        const std::unordered_set<std::u16string>& ids,
+        const std::function<const BookRecord*(const std::u16string& id)>& recordOf);
     // Shows the book rows again, as they are now.
     void ShowBooks();
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "fetch/book_id.h"
@@ -196,6 +197,8 @@ private:
     // row; queued while the book rows change, so that a landing is shown once it is whole.
     void RelayoutSeries();
     void QueueSeriesRelayout();
+    // Rewrites the book rows of the books whose data changed while the series view showed.
+    void RewriteChangedBookRows();
     // What a row stands for, kept over the rows made again: its book, or its series.
     std::u16string RowIdentity(int row) const;
     // The books of the rows, a series row standing for all its volumes (in volume order).
@@ -308,5 +311,7 @@ private:
     QStringList emptyNotice_;
     SeriesRows series_;
     bool seriesRelayoutQueued_ = false;
+    // Books whose data changed while the series view showed, their book rows not yet rewritten.
+    std::unordered_set<std::u16string> seriesChangedBooks_;
     int volumeColumnWidth_ = 0;  // the 巻 column's width before the series view widened it
 };

@@ -51,6 +51,7 @@ void CtomeshelDlg::SetSeriesView(bool on) {
         RelayoutSeries();
     } else {
         seriesRelayoutQueued_ = false;
+        RewriteChangedBookRows();
         list_->Rows().ShowBooks();
         if (volumeColumnWidth_ > 0) header->resizeSection(kVolumeColumn, volumeColumnWidth_);
     }
@@ -102,9 +103,19 @@ void CtomeshelDlg::QueueSeriesRelayout() {
         Qt::QueuedConnection);
 }
 
+void CtomeshelDlg::RewriteChangedBookRows() {
+    BookRecords* books = SelectedTabBooks();
+    if (books)
+        list_->Rows().RewriteBookRows(seriesChangedBooks_, [books](const std::u16string& id) {
+            return static_cast<const BookRecord*>(FindBook(*books, id));
+        });
+    seriesChangedBooks_.clear();
+}
+
 void CtomeshelDlg::RelayoutSeries() {
     seriesRelayoutQueued_ = false;
     if (!series_.On()) return;
+    RewriteChangedBookRows();
     const BookRecords* books = SelectedTabBooks();
     const int top = list_->TopIndex();
     std::vector<std::u16string> chosen;

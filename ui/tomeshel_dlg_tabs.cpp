@@ -18,6 +18,13 @@ void CtomeshelDlg::InsertBookRow(const BookRecord& record) {
 
 void CtomeshelDlg::ShowChangedBook(const BookRecord& record) {
     BookListModel& rows = list_->Rows();
+    if (rows.ShowsSeries()) {
+        // Its volume may have no row shown (a closed series): its book row and its series
+        // row follow once the landing is whole.
+        seriesChangedBooks_.insert(record.ID);
+        QueueSeriesRelayout();
+        return;
+    }
     // Thousands of changed books may land in one part: the rows are looked up once for all.
     if (!rowsById_) {
         rowsById_.emplace();
@@ -31,6 +38,7 @@ void CtomeshelDlg::ShowChangedBook(const BookRecord& record) {
 void CtomeshelDlg::RefreshList(const BookRecords& list) {
     // Books without data have no row; the rest keep their list order.
     list_->Rows().ResetFromRecords(list);
+    seriesChangedBooks_.clear();  // the book rows are made from the list just now
     if (series_.On()) {
         list_->Rows().ShowSeries(series_.RowsOf(list));
         seriesRelayoutQueued_ = false;  // made from the list just now

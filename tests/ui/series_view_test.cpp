@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QTest>
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -266,6 +267,29 @@ TEST_F(SeriesViewTest, TheChoiceIsKeptOverARestart) {
     const std::string settings =
         ReadBytes(std::filesystem::path(dir_.path().toStdString()) / "tomeshel.ini");
     EXPECT_EQ(settings.find(Utf16LeBytes(u"series-view")), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Data that land for a volume no row shows (its series closed) reach its series row, and its
+// book row once the view is off.
+TEST_F(SeriesViewTest, ChangedDataOfAHiddenVolumeReachItsSeriesAndItsBookRow) {
+    OpenLibrary(kLibrary, {});
+    SwitchView();
+    BookRecord* moved = FindBook(window_->State().BookList, u"UMI0000004");
+    ASSERT_NE(moved, nullptr);
+    moved->number = 3;  // as the check of a data file changed by another copy lands it
+    window_->ShowChangedBook(*moved);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Rows().Text(RowTitled(QStringLiteral("海")), 2), QStringLiteral("1–3 (3冊)"));
+
+    SwitchView();
+    const std::vector<std::u16string> ids = RowIds();
+    const auto row = std::find(ids.begin(), ids.end(), u"UMI0000004") - ids.begin();
+    ASSERT_LT(row, static_cast<long>(ids.size()));
+    EXPECT_EQ(Rows().Text(static_cast<int>(row), 2), QStringLiteral("3"));
 }
 
 }  // namespace
