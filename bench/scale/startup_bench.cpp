@@ -13,7 +13,10 @@
 // how each figure grows from the one to the other.
 //
 //   startup_bench [--sizes 1000,5000,20000] [--root DIR] [--runs N] [--no-cold]
-//                 [--no-catalogue] [--program PATH] [--display N]
+//                 [--no-catalogue] [--series-view] [--program PATH] [--display N]
+//
+// --series-view also starts the plain library with the list shown by series (its settings
+// file holding "series-view = 1" for those starts only).
 //
 // The program (default: the build's bin/tomeshel) is copied into each library's program folder
 // with its images, as a portable copy. Each run ends the program the ordinary way, so that
@@ -39,6 +42,7 @@
 #include "bench/scale/peak_memory.h"
 #include "bench/scale/scale_options.h"
 #include "bench/scale/x_display.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
@@ -276,11 +280,14 @@ int main(int argc, char** argv) {
             .toStdString();
     int displayNumber = 97;
     bool catalogue = true;
+    bool seriesView = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (TakeScaleOption(options, i, argc, argv)) continue;
         if (arg == "--no-catalogue")
             catalogue = false;
+        else if (arg == "--series-view")
+            seriesView = true;
         else if (arg == "--program" && i + 1 < argc)
             program = fs::absolute(argv[++i]);
         else if (arg == "--display" && i + 1 < argc)
@@ -311,6 +318,13 @@ int main(int argc, char** argv) {
         const ScaleLibrary library = MakeScaleLibrary(options.root / std::to_string(books), books);
         if (!install(library)) return 1;
         measure(library, "plain", {true, dataFloor(library)}, all);
+        if (seriesView) {
+            const fs::path settings = library.program / "tomeshel.ini";
+            const std::string asMade = ReadBytes(settings);
+            WriteBytes(settings, asMade + Utf16Le(u"series-view = 1\r\n"));
+            measure(library, "plain, series view", {true, dataFloor(library)}, all);
+            WriteBytes(settings, asMade);
+        }
         if (!catalogue) continue;
         const CatalogueLibrary withCatalogue =
             MakeCatalogueLibrary(options.root / (std::to_string(books) + "-catalogue"), books);
