@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of the portable Windows copy under Wine, at one display scaling, as a user sees
 # them: the first start with an empty content folder, the main window with a library of
-# fetched books on two shelves, the settings dialog and the version dialog.
+# fetched books on two shelves, the same list by series, the settings dialog and the version
+# dialog.
 #
 #   bash scripts/windows-screenshots.sh [DPI [SCREEN]]
 #
@@ -67,6 +68,12 @@ xdotool windowactivate "$window" 2>/dev/null || true
 xdotool key alt+v
 dialog_shot version 4 'バージョン'
 wmctrl -c 'バージョン' || true
+sleep 1
+# The list by series (Ctrl+G), switched back before the close.
+xdotool windowactivate "$window" 2>/dev/null || true
+xdotool key ctrl+g
+screen_shot series 3
+xdotool key ctrl+g
 sleep 1
 close_program "$pid"
 ls "$out"/*-"$dpi".png

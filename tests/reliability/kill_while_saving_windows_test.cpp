@@ -2,6 +2,7 @@
 // to run KillWhileSavingChild alone, ended by TerminateProcess.
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -44,17 +45,21 @@ std::wstring OwnExecutable() {
 
 }  // namespace
 
-std::unique_ptr<SaverProcess> StartSaver(const fs::path& programFolder) {
+namespace {
+
+// Starts one saver and waits until it has begun. A saver that ended before it began gives
+// nullptr with its exit code in ended.
+std::unique_ptr<SaverProcess> StartSaverOnce(const fs::path& programFolder, DWORD& ended) {
     static int started = 0;
-    const std::string eventName = "tomeshel-saver-" + std::to_string(GetCurrentProcessId()) +
-                                  "-" + std::to_string(++started);
+    const std::string eventName =
+        "tomeshel-saver-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++started);
     const HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, eventName.c_str());
     if (ready == nullptr) return nullptr;
     const ScopedEnvironment folder(kFolderVariable, programFolder.string());
     const ScopedEnvironment readyName(kReadyVariable, eventName);
 
-    std::wstring commandLine = L"\"" + OwnExecutable() +
-                               L"\" --gtest_filter=KillWhileSavingChild.SavesUntilKilled";
+    std::wstring commandLine =
+        L"\"" + OwnExecutable() + L"\" --gtest_filter=KillWhileSavingChild.SavesUntilKilled";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -67,8 +72,25 @@ std::unique_ptr<SaverProcess> StartSaver(const fs::path& programFolder) {
     const HANDLE waits[2] = {ready, process.hProcess};
     const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, 60'000);
     CloseHandle(ready);
-    if (woken != WAIT_OBJECT_0) return nullptr;  // it ended, or never began
-    return saver;
+    if (woken == WAIT_OBJECT_0) return saver;
+    if (woken == WAIT_OBJECT_0 + 1) GetExitCodeProcess(process.hProcess, &ended);
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<SaverProcess> StartSaver(const fs::path& programFolder) {
+    // Under Wine, with other tests starting and ending processes beside it, a saver has been
+    // seen to end before it set its event. It sets the event before its first save, so such an
+    // end says nothing of saving: it is started again (twice at most), and said on stderr.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        DWORD ended = STILL_ACTIVE;
+        std::unique_ptr<SaverProcess> saver = StartSaverOnce(programFolder, ended);
+        if (saver || ended == STILL_ACTIVE) return saver;
+        std::fprintf(stderr, "the saver ended before it began (exit code %lu); started again\n",
+                     static_cast<unsigned long>(ended));
+    }
+    return nullptr;
 }
 
 }  // namespace kill_while_saving
