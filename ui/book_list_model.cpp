@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string_view>
 #include <utility>
 
 #include "library/html_entities.h"
@@ -113,10 +114,12 @@ void BookListModel::RewriteBookRows(
     const std::unordered_set<std::u16string>& ids,
     const std::function<const BookRecord*(const std::u16string& id)>& recordOf) {
     if (!series_ || ids.empty()) return;
+    // Every book row's key is looked at where it lies: a copy is made for those named only.
+    const std::unordered_set<std::u16string_view> named(ids.begin(), ids.end());
     for (PackedRow& row : rows_) {
-        const std::u16string id = BookIdOfKey(row.Part(0).toString().toStdU16String());
-        if (!ids.count(id)) continue;
-        if (const BookRecord* record = recordOf(id)) row = PackRecord(*record);
+        const std::u16string_view id = BookIdOfKey(row.Part(0));
+        if (!named.count(id)) continue;
+        if (const BookRecord* record = recordOf(std::u16string(id))) row = PackRecord(*record);
     }
 }
 
@@ -173,13 +176,10 @@ void BookListModel::ReplaceRow(int row, Row texts) {
         // shows that one book.
         PackedRow& shown = (*series_)[SourceIndex(row)];
         if (shown.shape == RowShape::SeriesClosed || shown.shape == RowShape::SeriesOpen) return;
-        // Keys end with ":" and the ID: compared in place, since thousands of rows may change
-        // in one landing.
-        const QString idEnd =
-            QLatin1Char(':') +
-            QString::fromStdU16String(BookIdOfKey(shown.Part(0).toString().toStdU16String()));
+        // The IDs are compared where they lie, since thousands of rows may change in one landing.
+        const std::u16string_view id = BookIdOfKey(shown.Part(0));
         for (PackedRow& book : rows_) {
-            if (book.Part(0).endsWith(idEnd)) {
+            if (BookIdOfKey(book.Part(0)) == id) {
                 book = Pack(texts);
                 break;
             }
@@ -236,12 +236,9 @@ void BookListModel::RemoveRows(const std::vector<int>& rows) {
         // The books the rows show leave the book rows; the series rows follow when made again.
         std::vector<std::u16string> ids;
         for (int row : rows)
-            if (row >= 0 && row < rowCount())
-                ids.push_back(BookIdOfKey(TextView(row, 0).toString().toStdU16String()));
-        RemoveRowsWhere([&ids](QStringView key) {
-            return std::find(ids.begin(), ids.end(),
-                             BookIdOfKey(key.toString().toStdU16String())) != ids.end();
-        });
+            if (row >= 0 && row < rowCount()) ids.emplace_back(BookIdOfKey(TextView(row, 0)));
+        const std::unordered_set<std::u16string_view> gone(ids.begin(), ids.end());
+        RemoveRowsWhere([&gone](QStringView key) { return gone.count(BookIdOfKey(key)) != 0; });
         return;
     }
     if (IsFiltered()) {

@@ -1,7 +1,7 @@
 #include "ui/series_rows.h"
 
-#include "library/text.h"
 #include "shelves/series_order.h"
+#include "ui/row_key.h"
 
 namespace {
 
@@ -36,10 +36,7 @@ void SeriesRows::SetOpen(const SeriesKey& key, bool open) {
 
 std::u16string SeriesRowKey(const SeriesGroup& group) {
     const BookRecord& first = *group.books.front();
-    std::u16string key = IntToText(static_cast<std::int32_t>(first.cover));
-    key += HasNewBook(group) ? u":1:" : u":0:";
-    key += first.ID;
-    return key;
+    return RowKey(first.cover, HasNewBook(group) ? u"1" : u"0", first.ID);
 }
 
 BookListModel::PreparedRows SeriesRows::RowsOf(const BookRecords& list) const {

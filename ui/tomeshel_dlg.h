@@ -201,6 +201,8 @@ private:
     void RewriteChangedBookRows();
     // What a row stands for, kept over the rows made again: its book, or its series.
     std::u16string RowIdentity(int row) const;
+    // Every row shown by its identity (the first row of each).
+    std::unordered_map<std::u16string, int> RowsByIdentity() const;
     // The books of the rows, a series row standing for all its volumes (in volume order).
     std::vector<std::u16string> BooksOfRows(const std::vector<int>& rows);
     // The keys of the series view that act on the selected row; true when swallowed.

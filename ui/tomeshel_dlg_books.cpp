@@ -85,10 +85,9 @@ void CtomeshelDlg::RemoveRowsOfBooks(const std::vector<int>& rows,
         return;
     }
     // The books' rows leave the book rows; the series rows are made again from the shelf.
-    const std::unordered_set<std::u16string> gone(ids.begin(), ids.end());
-    list_->Rows().RemoveRowsWhere([&gone](QStringView key) {
-        return gone.count(BookIdOfKey(key.toString().toStdU16String())) != 0;
-    });
+    const std::unordered_set<std::u16string_view> gone(ids.begin(), ids.end());
+    list_->Rows().RemoveRowsWhere(
+        [&gone](QStringView key) { return gone.count(BookIdOfKey(key)) != 0; });
     RelayoutSeries();
 }
 

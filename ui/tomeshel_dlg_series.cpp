@@ -66,9 +66,7 @@ void CtomeshelDlg::SetSeriesView(bool on) {
     } else {
         for (const std::u16string& id : chosen) identities.push_back(u"b" + id);
     }
-    std::unordered_map<std::u16string, int> rowOf;
-    for (int row = 0; row < list_->Rows().rowCount(); ++row)
-        rowOf.try_emplace(RowIdentity(row), row);
+    const std::unordered_map<std::u16string, int> rowOf = RowsByIdentity();
     std::vector<int> rows;
     for (const std::u16string& identity : identities) {
         const auto found = rowOf.find(identity);
@@ -88,8 +86,16 @@ bool CtomeshelDlg::IsSeriesRow(int row) const {
 }
 
 std::u16string CtomeshelDlg::RowIdentity(int row) const {
-    const std::u16string id = BookIdOfKey(list_->Rows().Text(row, 0).toStdU16String());
-    return (IsSeriesRow(row) ? u"s" : u"b") + id;
+    std::u16string identity = IsSeriesRow(row) ? u"s" : u"b";
+    identity += BookIdOfKey(list_->Rows().TextView(row, 0));
+    return identity;
+}
+
+std::unordered_map<std::u16string, int> CtomeshelDlg::RowsByIdentity() const {
+    std::unordered_map<std::u16string, int> rowOf;
+    for (int row = 0; row < list_->Rows().rowCount(); ++row)
+        rowOf.try_emplace(RowIdentity(row), row);
+    return rowOf;
 }
 
 void CtomeshelDlg::QueueSeriesRelayout() {
@@ -129,8 +135,7 @@ void CtomeshelDlg::RelayoutSeries() {
     // books to land.
     rows.ShowSeries(books ? series_.RowsOf(*books) : BookListModel::PreparedRows());
 
-    std::unordered_map<std::u16string, int> rowOf;
-    for (int row = 0; row < rows.rowCount(); ++row) rowOf.try_emplace(RowIdentity(row), row);
+    const std::unordered_map<std::u16string, int> rowOf = RowsByIdentity();
     std::vector<int> again;
     for (const std::u16string& identity : chosen) {
         const auto found = rowOf.find(identity);

@@ -1,6 +1,5 @@
 // The main window and the content folder while the program runs: a book folder made appears
 // in the list, one removed leaves the All tab, a folder that cannot be read keeps the list.
-#include <string_view>
 #include <vector>
 
 #include "library/text.h"
@@ -9,23 +8,9 @@
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
 #include "ui/empty_list_notice.h"
+#include "ui/row_key.h"
 #include "ui/step_runner.h"
 #include "ui/tomeshel_dlg.h"
-
-namespace {
-
-// The ID in a row key, as BookIdOfKey reads it, without a copy.
-std::u16string_view IdOfKey(QStringView key) {
-    const std::u16string_view text(reinterpret_cast<const char16_t*>(key.utf16()),
-                                   static_cast<std::size_t>(key.size()));
-    const std::size_t first = text.find(u':');
-    const std::size_t second = first == text.npos ? text.npos : text.find(u':', first + 1);
-    if (second == text.npos) return text;
-    const std::size_t end = text.find(u':', second + 1);
-    return text.substr(second + 1, end == text.npos ? text.npos : end - second - 1);
-}
-
-}  // namespace
 
 void CtomeshelDlg::WatchContentFolder() {
     contentWatch_->Watch(PathFromText(ContentFolder), [this] { OnContentChanged(); });
@@ -78,7 +63,7 @@ void CtomeshelDlg::LandListing(ContentListing&& listing) {
         rowsById_.reset();
         if (!changes.gone.empty())
             list_->Rows().RemoveRowsWhere(
-                [&changes](QStringView key) { return changes.gone.count(IdOfKey(key)) != 0; });
+                [&changes](QStringView key) { return changes.gone.count(BookIdOfKey(key)) != 0; });
         if (!changes.gainedRow.empty()) {
             const int top = list_->TopIndex();
             list_->Rows().BeginBatch();
