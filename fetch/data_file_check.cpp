@@ -15,81 +15,76 @@ void CopyFileFields(BookRecord& record, const BookRecord& file) {
     record.comment = file.comment;
 }
 
-// shown with the fields and version of its data file as it is now: what the file does not
-// name takes its initial value; a file gone leaves the fields and makes the version unknown.
-BookRecord AsTheFileHoldsIt(const BookRecord& shown) {
-    BookRecord now = shown;
-    const std::optional<DataFileBytes> file = ReadBookDataBytes(shown.ID);
-    if (file) {
-        BookRecord read;
-        AssignBookDataBytes(read, file->bytes);
-        CopyFileFields(now, read);
-    }
-    now.datastamp = file ? file->stamp : DataFileStamp();
+// The fields and version of the book's data file as it is now: what the file does not name
+// takes its initial value; a file gone gives an unknown version (and no fields).
+BookRecord AsTheFileHoldsIt(const std::u16string& id) {
+    BookRecord now;
+    now.ID = id;
+    const std::optional<DataFileBytes> file = ReadBookDataBytes(id);
+    if (!file) return now;
+    BookRecord read;
+    AssignBookDataBytes(read, file->bytes);
+    CopyFileFields(now, read);
+    now.datastamp = file->stamp;
     return now;
 }
 
 }  // namespace
 
-std::vector<StepBook> PlanDataFileCheck(const BookRecords& books) {
-    std::vector<StepBook> plan;
+DataFileCheckPlan PlanDataFileCheck(const BookRecords& books) {
+    DataFileCheckPlan plan;
     plan.reserve(books.size());
     std::size_t position = 0;
     for (const BookRecord& record : books) {
-        if (record.getted == 1 && record.datastamp.Known()) {
-            StepBook& book = plan.emplace_back();
-            book.position = position;
-            book.record = record;
-        }
+        if (record.getted == 1 && record.datastamp.Known())
+            plan.push_back({position, record.ID, record.cover, record.datastamp});
         ++position;
     }
     return plan;
 }
 
-std::vector<StepBook> PlanCoverFileCheck(const BookRecords& books) {
-    std::vector<StepBook> plan;
+DataFileCheckPlan PlanCoverFileCheck(const BookRecords& books) {
+    DataFileCheckPlan plan;
     std::size_t position = 0;
     for (const BookRecord& record : books) {
         // A cover already due is on its way; one without a handle was never read from a file.
-        if (record.getted == 1 && record.cover != 0 && record.coverdue != 1) {
-            StepBook& book = plan.emplace_back();
-            book.position = position;
-            book.record.ID = record.ID;
-            book.record.getted = 1;
-            book.record.cover = record.cover;
-        }
+        if (record.getted == 1 && record.cover != 0 && record.coverdue != 1)
+            plan.push_back({position, record.ID, record.cover, DataFileStamp()});
         ++position;
     }
     return plan;
 }
 
-bool RunDataFileCheck(const std::vector<StepBook>& plan,
+bool RunDataFileCheck(const DataFileCheckPlan& plan,
                       const std::function<void(StepEvent&&)>& emit, const StepStop& stop) {
-    for (const StepBook& book : plan) {
+    for (const CheckedBook& book : plan) {
         if (stop.StopAll()) return false;
-        const BookRecord& shown = book.record;
         // A cover known only by the size the index gave was not looked for at the start.
-        if (shown.cover != 0 && !CoverFileExists(shown.ID)) {
+        if (book.cover != 0 && !CoverFileExists(book.ID)) {
             StepEvent gone;
             gone.kind = StepEvent::Kind::CoverFileGone;
             gone.position = book.position;
-            gone.record.ID = shown.ID;
+            gone.record.ID = book.ID;
             emit(std::move(gone));
         }
-        if (!shown.datastamp.Known()) continue;  // planned for its cover alone
+        if (!book.datastamp.Known()) continue;  // planned for its cover alone
         // The same version: the file holds what was read from it. Only a changed one is read.
-        if (BookDataFileStamp(shown.ID) == shown.datastamp) continue;
+        if (BookDataFileStamp(book.ID) == book.datastamp) continue;
         StepEvent event;
         event.kind = StepEvent::Kind::DataFileChecked;
         event.position = book.position;
-        event.checkedAgainst = shown.datastamp;
-        event.record = AsTheFileHoldsIt(shown);
+        event.checkedAgainst = book.datastamp;
+        event.record = AsTheFileHoldsIt(book.ID);
         emit(std::move(event));
     }
     return true;
 }
 
 bool TakeCheckedData(BookRecord& record, const BookRecord& checked) {
+    if (!checked.datastamp.Known()) {  // the file is gone: what is shown stays
+        record.datastamp = DataFileStamp();
+        return false;
+    }
     const bool changed = record.headline != checked.headline || record.title != checked.title ||
                          record.number != checked.number || record.author != checked.author ||
                          record.thumburl != checked.thumburl || record.comment != checked.comment;
@@ -101,5 +96,5 @@ bool TakeCheckedData(BookRecord& record, const BookRecord& checked) {
 bool FreshenFromDataFile(BookRecord& record) {
     if (record.getted != 1 || !record.datastamp.Known()) return false;
     if (BookDataFileStamp(record.ID) == record.datastamp) return false;
-    return TakeCheckedData(record, AsTheFileHoldsIt(record));
+    return TakeCheckedData(record, AsTheFileHoldsIt(record.ID));
 }

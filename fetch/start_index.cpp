@@ -158,7 +158,8 @@ std::uint64_t StartIndexChecksumOf(std::string_view indexBytes) {
 std::string SealedWithChecksum(std::string bytes) {
     BinaryWriter checksum;
     checksum.I64(static_cast<std::int64_t>(StartIndexChecksum(bytes)));
-    return bytes += checksum.Take();
+    bytes += checksum.Take();
+    return bytes;  // moved out, not copied: the index is megabytes
 }
 
 std::string StartIndexBytes(const BookRecords& books, const std::u16string& programFolder,

@@ -31,7 +31,7 @@ public:
     virtual void StartScan(ScanRequest request, ScanLanding land) = 0;
     // Checks the books of plan against their data files (see RunDataFileCheck) as a step does
     // its work: its outcomes land the same way, the last with more empty.
-    virtual void StartCheck(std::vector<StepBook> plan, Landing land) = 0;
+    virtual void StartCheck(DataFileCheckPlan plan, Landing land) = 0;
     // True from Start (or StartScan) until the landing was called or the work dropped.
     virtual bool Busy() const = 0;
     // No download from now on for the step in flight; returns once none is going on, and the
@@ -57,7 +57,7 @@ public:
         StepStop stop;
         land(RunScan(request, stop));
     }
-    void StartCheck(std::vector<StepBook> plan, Landing land) override {
+    void StartCheck(DataFileCheckPlan plan, Landing land) override {
         StepStop stop;
         std::vector<StepEvent> events;
         RunDataFileCheck(

@@ -36,6 +36,7 @@ struct ThreadedStepRunner::ReadAhead {
 // What the window's thread and the step's thread share about one step.
 struct ThreadedStepRunner::Job {
     std::vector<StepBook> plan;      // the step's thread's alone once started
+    DataFileCheckPlan checkPlan;     // ditto, for a check
     PrefetchedDataFiles prefetched;  // ditto
     StepStop stop;
     std::mutex mutex;  // guards the fields below
@@ -83,10 +84,10 @@ void ThreadedStepRunner::Start(std::vector<StepBook> plan, Landing land) {
     StartWorker([job] { Run(job); });
 }
 
-void ThreadedStepRunner::StartCheck(std::vector<StepBook> plan, Landing land) {
+void ThreadedStepRunner::StartCheck(DataFileCheckPlan plan, Landing land) {
     ForgetPrefetch();
     const std::shared_ptr<Job> job = NewJob();
-    job->plan = std::move(plan);
+    job->checkPlan = std::move(plan);
     job->check = true;
     land_ = std::move(land);
     StartWorker([job] { Run(job); });
@@ -168,7 +169,7 @@ void ThreadedStepRunner::Run(const std::shared_ptr<Job>& job) {
     };
     std::optional<bool> more;
     if (job->check) {
-        RunDataFileCheck(job->plan, emit, job->stop);
+        RunDataFileCheck(job->checkPlan, emit, job->stop);
     } else {
         SetSocketCancelFlag(&job->stop.NetworkStopped());
         more = RunStep(job->plan, emit, job->stop, &job->prefetched);

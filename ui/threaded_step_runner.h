@@ -22,7 +22,7 @@ public:
     // True once the data files asked for ahead are all read (for tests).
     bool PrefetchDone() const;
     void StartScan(ScanRequest request, ScanLanding land) override;
-    void StartCheck(std::vector<StepBook> plan, Landing land) override;
+    void StartCheck(DataFileCheckPlan plan, Landing land) override;
     bool Busy() const override { return job_ != nullptr; }
     void StopNetwork() override;
     bool Drop(std::chrono::milliseconds limit) override;

@@ -38,7 +38,7 @@ public:
         if (onDrop) onDrop(limit);
         return ThreadedStepRunner::Drop(limit);
     }
-    void StartCheck(std::vector<StepBook> plan, Landing land) override {
+    void StartCheck(DataFileCheckPlan plan, Landing land) override {
         if (!holdChecks) return ThreadedStepRunner::StartCheck(std::move(plan), std::move(land));
         heldCheck = [this, plan = std::move(plan), land = std::move(land)]() mutable {
             ThreadedStepRunner::StartCheck(std::move(plan), std::move(land));
