@@ -37,9 +37,13 @@ bool IsBookFolderName(const std::u16string& name) {
     return name.size() >= kIdLength && name.compare(0, kIdLength, u"NoteDocume") != 0;
 }
 
-bool ListBookFolders(const std::u16string& contentFolder, BookRecords& books,
-                     const std::function<bool()>& stopped, FolderListingStamp* stamp,
-                     const KnownFolderDates* known) {
+namespace {
+
+// Lists the book folders, giving each one's ID and date to take (see ListBookFolders).
+bool ListEachBookFolder(const std::u16string& contentFolder,
+                        const std::function<void(std::u16string&&, std::u16string&&)>& take,
+                        const std::function<bool()>& stopped, FolderListingStamp* stamp,
+                        const KnownFolderDates* known) {
     // An empty folder text lists the root, as the separator alone names it.
     const std::filesystem::path folder = PathFromText(contentFolder + u"/");
     // Taken before the listing: a change while it runs makes the next listing date anew.
@@ -55,15 +59,40 @@ bool ListBookFolders(const std::u16string& contentFolder, BookRecords& books,
         if (!entry.folder) continue;
         const std::u16string name = TextFromPath(entry.name);
         if (!IsBookFolderName(name)) continue;
-        BookRecord book;
-        book.ID = name.substr(0, kIdLength);
-        const auto dated = dates.find(book.ID);
-        book.downloaddate =
+        std::u16string id = name.substr(0, kIdLength);
+        const auto dated = dates.find(id);
+        std::u16string date =
             dated != dates.end() ? *dated->second : DateOf(folder / entry.name, &now.birthDates);
-        books.push_back(std::move(book));
+        take(std::move(id), std::move(date));
     }
     if (stamp != nullptr) *stamp = now;
     return true;
+}
+
+}  // namespace
+
+bool ListBookFolders(const std::u16string& contentFolder, ListedFolders& folders,
+                     const std::function<bool()>& stopped, FolderListingStamp* stamp,
+                     const KnownFolderDates* known) {
+    return ListEachBookFolder(
+        contentFolder,
+        [&folders](std::u16string&& id, std::u16string&& date) {
+            folders.push_back({std::move(id), std::move(date)});
+        },
+        stopped, stamp, known);
+}
+
+bool ListBookFolders(const std::u16string& contentFolder, BookRecords& books,
+                     const std::function<bool()>& stopped, FolderListingStamp* stamp,
+                     const KnownFolderDates* known) {
+    return ListEachBookFolder(
+        contentFolder,
+        [&books](std::u16string&& id, std::u16string&& date) {
+            BookRecord& book = books.emplace_back();
+            book.ID = std::move(id);
+            book.downloaddate = std::move(date);
+        },
+        stopped, stamp, known);
 }
 
 std::u16string FolderDate(const std::u16string& path) { return DateOf(PathFromText(path)); }

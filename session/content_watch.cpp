@@ -12,7 +12,7 @@ namespace {
 
 ContentListing ListNow(const std::u16string& folder, const KnownFolderDates* earlier) {
     ContentListing listing;
-    listing.listed = ListBookFolders(folder, listing.books, {}, &listing.stamp, earlier);
+    listing.listed = ListBookFolders(folder, listing.folders, {}, &listing.stamp, earlier);
     return listing;
 }
 

@@ -8,6 +8,7 @@
 
 #include "library/book_record.h"
 #include "library/folder_listing_stamp.h"
+#include "scan/content_scan.h"
 
 class QFileSystemWatcher;
 
@@ -34,7 +35,7 @@ private:
 // What a listing of the content folder found.
 struct ContentListing {
     bool listed = false;       // false when the folder could not be listed
-    BookRecords books;         // ID and downloaddate of every book folder
+    ListedFolders folders;     // every book folder
     FolderListingStamp stamp;  // the listing's
 };
 

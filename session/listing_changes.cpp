@@ -10,8 +10,8 @@ namespace {
 // The first folder of each ID dates its book, as the list's first record of it.
 void TakeListedDates(BookRecords& all, const ContentListing& listing, ListingChanges& changes) {
     std::unordered_map<std::u16string_view, const std::u16string*> dates;
-    dates.reserve(listing.books.size());
-    for (const BookRecord& book : listing.books) dates.emplace(book.ID, &book.downloaddate);
+    dates.reserve(listing.folders.size());
+    for (const ListedFolder& folder : listing.folders) dates.emplace(folder.ID, &folder.downloaddate);
     std::unordered_set<std::u16string_view> seen;
     for (BookRecord& record : all) {
         if (!seen.insert(record.ID).second) continue;
@@ -30,17 +30,17 @@ ListingChanges ApplyListing(BookRecords& all, ContentListing&& listing,
     TakeListedDates(all, listing, changes);
 
     std::unordered_set<std::u16string_view> listed;
-    listed.reserve(listing.books.size());
-    for (const BookRecord& book : listing.books) listed.insert(book.ID);
+    listed.reserve(listing.folders.size());
+    for (const ListedFolder& folder : listing.folders) listed.insert(folder.ID);
     std::unordered_set<std::u16string_view> known;
-    known.reserve(all.size() + listing.books.size());
+    known.reserve(all.size() + listing.folders.size());
     for (const BookRecord& record : all) {
         known.insert(record.ID);
         if (!listed.count(record.ID)) changes.gone.insert(record.ID);
     }
-    std::vector<BookRecord*> fresh;
-    for (BookRecord& book : listing.books)
-        if (known.insert(book.ID).second) fresh.push_back(&book);
+    std::vector<ListedFolder*> fresh;
+    for (ListedFolder& folder : listing.folders)
+        if (known.insert(folder.ID).second) fresh.push_back(&folder);
     known.clear();
     listed.clear();
 
@@ -50,9 +50,11 @@ ListingChanges ApplyListing(BookRecords& all, ContentListing&& listing,
     }
     if (fresh.empty()) return changes;
     BookRecords added;
-    for (BookRecord* book : fresh) {
-        book->stored = BookDataFileFound(book->ID) ? 1 : 0;
-        added.push_back(std::move(*book));
+    for (ListedFolder* folder : fresh) {
+        BookRecord& book = added.emplace_back();
+        book.ID = std::move(folder->ID);
+        book.downloaddate = std::move(folder->downloaddate);
+        book.stored = BookDataFileFound(book.ID) ? 1 : 0;
     }
     const NoteChanges noted = AttachCatalogueNotes(added, notes);
     TakeKeptComments(noted.gainedRow);  // typed in an earlier run, waiting for the fetch

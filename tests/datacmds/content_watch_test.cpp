@@ -75,7 +75,7 @@ class HeldContentLister : public ContentLister {
 public:
     void List(const std::u16string& folder, EarlierDates, Landing land) override {
         auto listing = std::make_shared<ContentListing>();
-        listing->listed = ListBookFolders(folder, listing->books);
+        listing->listed = ListBookFolders(folder, listing->folders);
         held.push_back([listing, land = std::move(land)] { land(std::move(*listing)); });
     }
     std::vector<std::function<void()>> held;

@@ -245,7 +245,7 @@ TEST(LibrarySessionTest, AListingIsAppliedOrKeepsTheListOrAsksForAScan) {
         session.trouble.scanMissedFolder = c.scanMissedFolder;
         ContentListing listing;
         listing.listed = c.listed;
-        if (c.listed) listing.books = {Book(u"A"), Book(u"B")};
+        if (c.listed) listing.folders = {{u"A", u""}, {u"B", u""}};
 
         const ListingLanded landed = session.LandListing(std::move(listing), u"/content");
         EXPECT_EQ(landed.kind, c.kind) << c.what;

@@ -29,11 +29,11 @@ TEST(ListingChangesTest, BooksGoneLeaveNewOnesJoinAtTheEndAndDatesFollowTheFolde
     all.push_back(Book(u"C", u"2020/1/3 0:00:00"));  // no row yet: its new date shows nothing
     ContentListing listing;
     listing.listed = true;
-    listing.books.push_back(Book(u"D", u"2021/1/1 0:00:00"));
-    listing.books.push_back(Book(u"A", u"2021/5/5 0:00:00"));  // made anew
-    listing.books.push_back(Book(u"C", u"2021/6/6 0:00:00"));
-    listing.books.push_back(Book(u"E", u"2021/2/2 0:00:00"));
-    listing.books.push_back(Book(u"D", u"2021/3/3 0:00:00"));  // a second folder of D
+    listing.folders.push_back({u"D", u"2021/1/1 0:00:00"});
+    listing.folders.push_back({u"A", u"2021/5/5 0:00:00"});  // made anew
+    listing.folders.push_back({u"C", u"2021/6/6 0:00:00"});
+    listing.folders.push_back({u"E", u"2021/2/2 0:00:00"});
+    listing.folders.push_back({u"D", u"2021/3/3 0:00:00"});  // a second folder of D
     CatalogueNotes notes;
     notes[u"E"] = std::make_shared<const CatalogueNote>(CatalogueNote{u"題", u"", u"", u"", u""});
 
@@ -59,7 +59,7 @@ TEST(ListingChangesTest, TheSameBooksChangeNothing) {
     all.push_back(Book(u"A", u"2020/1/1 0:00:00", true));
     ContentListing listing;
     listing.listed = true;
-    listing.books.push_back(Book(u"A", u"2020/1/1 0:00:00"));
+    listing.folders.push_back({u"A", u"2020/1/1 0:00:00"});
     const ListingChanges changes = ApplyListing(all, std::move(listing), {});
     EXPECT_TRUE(changes.gone.empty());
     EXPECT_TRUE(changes.redated.empty());
