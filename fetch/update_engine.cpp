@@ -1,5 +1,6 @@
 #include "fetch/update_engine.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -128,11 +129,16 @@ std::optional<bool> FetchAndReport(StepBook& book, const Emit& emit, StepStop& s
 }  // namespace
 
 std::vector<StepBook> PlanStep(const BookRecords& books, const StartIndex* index) {
+    const auto planned = [](const BookRecord& record) {
+        return record.getted != 1 || record.coverdue == 1;
+    };
+    // Counted first: a first step may plan every book (no record moved twice), a step after
+    // the start-up index few of 20,000 (no room for all of them held).
     std::vector<StepBook> plan;
-    plan.reserve(books.size());  // a first step plans every book: no record moved twice
+    plan.reserve(static_cast<std::size_t>(std::count_if(books.begin(), books.end(), planned)));
     std::size_t position = 0;
     for (const BookRecord& record : books) {
-        if (record.getted != 1 || record.coverdue == 1) {
+        if (planned(record)) {
             StepBook& book = plan.emplace_back();
             book.position = position;
             book.record = record;
