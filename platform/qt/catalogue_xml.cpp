@@ -1,10 +1,12 @@
 #include "platform/catalogue_xml.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QCryptographicHash>
 #include <QString>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QXmlStreamReader>
 #include <cctype>
 #include <memory>
@@ -71,16 +73,60 @@ std::optional<QString> TextOf(std::string_view bytes) {
     return named(view);
 }
 
-// A reader over the document, mended where one bad character would fail it whole.
-std::unique_ptr<QXmlStreamReader> ReaderOf(std::string_view bytes) {
-    std::optional<QString> text = TextOf(bytes);
-    if (!text) {
-        const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
-        return std::make_unique<QXmlStreamReader>(view.toByteArray());
-    }
-    MendXmlText(*text);
-    return std::make_unique<QXmlStreamReader>(*text);
+// Makes the XML declaration at the start of text, if it names an encoding, name UTF-8: the
+// text is given to the reader as UTF-8 bytes, whatever the file's bytes were.
+void DeclareUtf8(QString& text) {
+    if (!text.startsWith("<?xml"_L1)) return;
+    const qsizetype end = text.indexOf("?>"_L1);
+    const qsizetype key = text.indexOf("encoding"_L1);
+    if (end < 0 || key < 0 || key > end) return;
+    qsizetype open = key;
+    while (open < end && text[open] != u'"' && text[open] != u'\'') ++open;
+    if (open == end) return;
+    const qsizetype close = text.indexOf(text[open], open + 1);
+    if (close < 0 || close > end) return;
+    text.replace(open + 1, close - open - 1, "UTF-8"_L1);
 }
+
+// text as UTF-8, made piece by piece into room of its exact size: converted whole, it would
+// take room for three bytes a character.
+QByteArray Utf8Of(const QString& text) {
+    qsizetype size = 0;
+    for (const QChar c : text)
+        size += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : c.isSurrogate() ? 2 : 3;
+    QByteArray bytes;
+    bytes.reserve(size);
+    QStringEncoder encode(QStringConverter::Utf8);  // keeps a pair cut between two pieces
+    constexpr qsizetype kPiece = 1 << 16;
+    for (qsizetype at = 0; at < text.size(); at += kPiece)
+        bytes += encode(QStringView(text).mid(at, kPiece));
+    return bytes;
+}
+
+// A reader over the document, mended where one bad character would fail it whole. It reads
+// its bytes block by block: a reader given them whole holds them decoded whole beside them,
+// which for a catalogue of 20,000 books is tens of megabytes.
+class DocumentReader {
+public:
+    explicit DocumentReader(std::string_view bytes) {
+        std::optional<QString> text = TextOf(bytes);
+        if (text) {
+            MendXmlText(*text);
+            DeclareUtf8(*text);
+            buffer_.setData(Utf8Of(*text));
+        } else {
+            buffer_.setData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        }
+        text.reset();
+        buffer_.open(QIODevice::ReadOnly);
+        reader_.setDevice(&buffer_);
+    }
+    QXmlStreamReader& Reader() { return reader_; }
+
+private:
+    QBuffer buffer_;
+    QXmlStreamReader reader_;
+};
 
 // The text of the element the reader stands on, child elements skipped.
 std::u16string ElementText(QXmlStreamReader& reader) {
@@ -139,7 +185,8 @@ bool ReadEntry(QXmlStreamReader& reader, CatalogueEntry& entry) {
 CatalogueXml ParseCatalogueXml(std::string_view bytes) {
     CatalogueXml result;
     if (bytes.size() > kMaxCatalogueBytes) return result;
-    const std::unique_ptr<QXmlStreamReader> reader = ReaderOf(bytes);
+    DocumentReader document(bytes);
+    QXmlStreamReader* const reader = &document.Reader();
     // 0 outside the root, 1 inside response, 2 inside its add_update_list.
     int depth = 0;
     while (!reader->atEnd()) {
