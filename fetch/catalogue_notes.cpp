@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "library/text.h"
 
 namespace {
 
@@ -35,7 +34,7 @@ CatalogueNotes NotesOfCatalogue(const KindleCatalogue& catalogue) {
         note->titleReading = book.titleReading;
         note->author = Joined(book.authors);
         note->authorReading = Joined(book.authorReadings);
-        if (!book.coverFile.empty()) note->coverFile = TextFromPath(book.coverFile);
+        if (!book.coverFile.empty()) note->coverFile = book.coverFile;
         notes.insert_or_assign(book.ID.Text(), std::move(note));
     }
     return notes;

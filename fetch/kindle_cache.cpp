@@ -101,7 +101,7 @@ void MatchCovers(const fs::path& covers, const CoverNames& names,
         asin.clear();
         WideToUtf8(book.ID.Text(), asin);
         const auto name = names.find(Md5Hex(asin));
-        if (name != names.end()) book.coverFile = covers / name->second;
+        if (name != names.end()) book.coverFile = TextFromPath(covers / name->second);
     }
 }
 

@@ -18,8 +18,9 @@ struct CatalogueBook {
     std::u16string publisher;
     std::u16string contentType;
     // The book's cover in the cache folder's covers/; empty when there is none, and always
-    // from ReadKindleCatalogue, which sees no folder.
-    std::filesystem::path coverFile;
+    // from ReadKindleCatalogue, which sees no folder. A text: a path keeps each of its
+    // components apart, a kilobyte a book.
+    std::u16string coverFile;
 };
 
 struct KindleCatalogue {

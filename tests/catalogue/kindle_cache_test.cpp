@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "library/text.h"
 #include "platform/catalogue_xml.h"
 #include "tests/support/same_second.h"
 #include "tests/support/unique_temp_folder.h"
@@ -49,7 +50,7 @@ protected:
         std::map<std::string, std::string> covers;
         for (const CatalogueBook& book : catalogue.books) {
             std::string id(book.ID.Text().begin(), book.ID.Text().end());
-            covers[id] = book.coverFile.filename().string();
+            covers[id] = PathFromText(book.coverFile).filename().string();
         }
         return covers;
     }
@@ -164,7 +165,7 @@ TEST_F(KindleCacheTest, CoversFoundByMd5InEitherLetterCase) {
                                                       {"B00HIJKLMN", kSecondMd5 + ".jpg"}}));
         for (const CatalogueBook& book : read.catalogue.books) {
             if (!book.coverFile.empty()) {
-                EXPECT_TRUE(fs::is_regular_file(book.coverFile));
+                EXPECT_TRUE(fs::is_regular_file(PathFromText(book.coverFile)));
             }
         }
     }
@@ -183,7 +184,7 @@ TEST_F(KindleCacheTest, BothSpellingsOfACoverGiveTheLowerCaseOne) {
         const bool keepsCase = !fs::equivalent(cache_ / "covers" / (kFirstMd5 + ".jpg"),
                                                cache_ / "covers" / (Upper(kFirstMd5) + ".jpg"));
         if (keepsCase || !upperFirst) {
-            EXPECT_EQ(read.catalogue.books[0].coverFile.filename(), kFirstMd5 + ".jpg");
+            EXPECT_EQ(PathFromText(read.catalogue.books[0].coverFile).filename(), kFirstMd5 + ".jpg");
         }
     }
 }
