@@ -88,36 +88,63 @@ void DeclareUtf8(QString& text) {
     text.replace(open + 1, close - open - 1, "UTF-8"_L1);
 }
 
-// text as UTF-8, made piece by piece into room of its exact size: converted whole, it would
-// take room for three bytes a character.
+// Calls take with text as UTF-8, piece by piece, so that no piece holds it whole.
+template <typename Take>
+void EachUtf8Piece(const QString& text, Take take) {
+    QStringEncoder encode(QStringConverter::Utf8);  // keeps a pair cut between two pieces
+    constexpr qsizetype kPiece = 1 << 16;
+    for (qsizetype at = 0; at < text.size(); at += kPiece) {
+        const QByteArray piece = encode(QStringView(text).mid(at, kPiece));
+        if (!take(piece)) return;
+    }
+}
+
+// text as UTF-8, made into room of its exact size: converted whole, it would take room for
+// three bytes a character.
 QByteArray Utf8Of(const QString& text) {
     qsizetype size = 0;
     for (const QChar c : text)
-        size += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : c.isSurrogate() ? 2 : 3;
+        size += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 || c.isSurrogate() ? 2 : 3;
     QByteArray bytes;
     bytes.reserve(size);
-    QStringEncoder encode(QStringConverter::Utf8);  // keeps a pair cut between two pieces
-    constexpr qsizetype kPiece = 1 << 16;
-    for (qsizetype at = 0; at < text.size(); at += kPiece)
-        bytes += encode(QStringView(text).mid(at, kPiece));
+    EachUtf8Piece(text, [&bytes](const QByteArray& piece) {
+        bytes += piece;
+        return true;
+    });
     return bytes;
+}
+
+// True when text as UTF-8 is bytes, told without making it whole.
+bool IsUtf8Of(const QString& text, QByteArrayView bytes) {
+    qsizetype at = 0;
+    bool same = true;
+    EachUtf8Piece(text, [&](const QByteArray& piece) {
+        same = bytes.sliced(at).startsWith(piece);
+        at += piece.size();
+        return same;
+    });
+    return same && at == bytes.size();
 }
 
 // A reader over the document, mended where one bad character would fail it whole. It reads
 // its bytes block by block: a reader given them whole holds them decoded whole beside them,
-// which for a catalogue of 20,000 books is tens of megabytes.
+// which for a catalogue of 20,000 books is tens of megabytes. The bytes must outlive it.
 class DocumentReader {
 public:
     explicit DocumentReader(std::string_view bytes) {
+        const QByteArray asGiven =
+            QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
         std::optional<QString> text = TextOf(bytes);
         if (text) {
             MendXmlText(*text);
             DeclareUtf8(*text);
-            buffer_.setData(Utf8Of(*text));
+            // Bytes that need nothing are read where they lie rather than held twice.
+            QByteArray utf8 = IsUtf8Of(*text, asGiven) ? asGiven : Utf8Of(*text);
+            text.reset();
+            buffer_.setData(std::move(utf8));
         } else {
-            buffer_.setData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+            buffer_.setData(asGiven);
         }
-        text.reset();
         buffer_.open(QIODevice::ReadOnly);
         reader_.setDevice(&buffer_);
     }
