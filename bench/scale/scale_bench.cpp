@@ -13,11 +13,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QPixmap>
 #include <QProcess>
 #include <QScrollBar>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -29,11 +27,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/scale/event_loop_wait.h"
 #include "bench/scale/floors.h"
 #include "bench/scale/library_maker.h"
+#include "bench/scale/open_window.h"
 #include "bench/scale/peak_memory.h"
 #include "bench/scale/scale_hooks.h"
 #include "bench/scale/scale_options.h"
+#include "bench/scale/scale_results.h"
+#include "bench/scale/scale_tables.h"
 #include "bench/scale/stall_meter.h"
 #include "bench/scale/watch_figures.h"
 #include "fetch/cover_cache.h"
@@ -42,12 +44,10 @@
 #include "library/paths.h"
 #include "library/shelf_data_file.h"
 #include "library/text.h"
-#include "platform/shell_actions.h"
 #include "session/catalogue_watch.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/jpeg_bytes.h"
 #include "tests/support/local_store.h"
-#include "tests/support/manual_timer_service.h"
 #include "tests/support/scripted_prompter.h"
 #include "ui/anime_list_ctrl.h"
 #include "ui/book_list_model.h"
@@ -63,69 +63,6 @@ using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The start-up of one library: warm and cold, each with its peak memory, and the longest stall
-// of the window meanwhile.
-struct StartupFigures {
-    Figure warm, cold;
-    double rssWarmMb = -1, rssColdMb = -1;
-    Figure stall;  // floor: none
-};
-
-struct SizeResults {
-    int books = 0;
-    StartupFigures start;           // the library alone
-    StartupFigures startFetched;    // with the reading app's catalogue, every book fetched
-    StartupFigures startUnfetched;  // with the catalogue, none fetched
-    Figure stallFetch;              // floor: none
-    Figure refill, paintFirst, paintAgain;
-    Figure sortTitleAll, sortVolumeAll, sortTitleShelf, sortVolumeShelf;
-    Figure save, load;
-    Figure move;
-    Figure search;
-    Figure seriesOn, seriesOff;
-    Figure exportCsv;
-    WatchFigures watch;
-};
-
-class NoSplash : public SplashView {
-public:
-    void Hide() override {}
-};
-
-// The desktop as the export sees it: the save dialog answers with a path set beforehand, as if
-// the user had picked it there at once; the shell's other requests are not made here.
-class SavePathShell : public ShellActions {
-public:
-    std::filesystem::path savePath;
-
-    OpenFileResult OpenFile(const std::filesystem::path&) override {
-        return OpenFileResult::NotStarted;
-    }
-    bool OpenUrl(const std::u16string&) override { return false; }
-    bool DeleteFolderTree(const std::filesystem::path&) override { return false; }
-    std::u16string BrowseForFolder(const std::u16string&, const std::u16string&) override {
-        return {};
-    }
-    std::filesystem::path ChooseSaveFile(const std::u16string&, const std::u16string&) override {
-        return savePath;
-    }
-};
-
-// Runs the event loop until done() holds or timeoutMs passes; false on time-out.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    if (done()) return true;
-    QEventLoop loop;
-    QTimer check;
-    check.setInterval(1);
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    check.start();
-    loop.exec();
-    return done();
 }
 
 bool UpdateStopped(CtomeshelDlg& window) {
@@ -266,40 +203,6 @@ void MeasureCatalogueStartups(const ScaleOptions& options, int books, SizeResult
 }
 
 // --- c, d, e, f, g: the window open on the library, in this process -----------------------
-
-struct OpenWindow {
-    ManualTimerService timers;
-    ScriptedPrompter prompter;
-    NoSplash splash;
-    SavePathShell shell;
-    std::unique_ptr<CtomeshelDlg> window;
-
-    // Opens the window and runs update steps until every stored book has its row.
-    bool Open(int expectedRows) {
-        DialogSeams seams;
-        seams.timers = &timers;
-        seams.prompter = &prompter;
-        seams.splash = &splash;
-        seams.shell = &shell;
-        window = std::make_unique<CtomeshelDlg>(seams);
-        window->OnInitDialog();
-        // The scan lands through the event loop and sets the first step's timer.
-        if (!WaitUntil([&] { return !UpdateWorkInFlight(*window); }, 300000)) return false;
-        timers.Advance(kFirstUpdateDelayMs);
-        return WaitForStep(expectedRows);
-    }
-    bool WaitForStep(int expectedRows) {
-        return WaitUntil(
-            [&] {
-                return !UpdateWorkInFlight(*window) &&
-                       window->List().Rows().rowCount() >= expectedRows;
-            },
-            300000);
-    }
-    ~OpenWindow() {
-        if (window) window->close();
-    }
-};
 
 std::vector<FloorRow> VisibleRows(CtomeshelDlg& window, const fs::path& program) {
     CAnimeListCtrl1& list = window.List();
@@ -456,194 +359,6 @@ void MeasureFetchStall(const ScaleLibrary& library, SizeResults& results) {
     ImageHost = savedImage;
     SetTrustedCertificateFile("");
     MakeScaleLibrary(library.root, library.books);  // takes the extra book away again
-}
-
-// --- the table ------------------------------------------------------------------------------
-
-void PrintCell(const Figure& f, bool ratio) {
-    char text[64];
-    if (f.ms < 0)
-        std::snprintf(text, sizeof text, "-");
-    else if (!ratio || f.floorMs <= 0)
-        std::snprintf(text, sizeof text, "%.1f", f.ms);
-    else
-        std::snprintf(text, sizeof text, "%.1f / %.1f = %.1fx", f.ms, f.floorMs, f.ms / f.floorMs);
-    std::printf(" | %-24s", text);
-}
-
-constexpr int kNameWidth = 50;
-
-// A line of the tables: a figure of each size's results.
-using FigureOf = std::function<Figure(const SizeResults&)>;
-
-FigureOf Member(Figure SizeResults::*member) {
-    return [member](const SizeResults& r) { return r.*member; };
-}
-FigureOf Watched(Figure WatchFigures::*member) {
-    return [member](const SizeResults& r) { return r.watch.*member; };
-}
-FigureOf Startup(StartupFigures SizeResults::*which, Figure StartupFigures::*member) {
-    return [which, member](const SizeResults& r) { return r.*which.*member; };
-}
-FigureOf StartupMegabytes(StartupFigures SizeResults::*which, double StartupFigures::*member) {
-    return [which, member](const SizeResults& r) { return Figure{r.*which.*member, -1}; };
-}
-
-// The start-up's libraries: name suffix and figures.
-const std::pair<const char*, StartupFigures SizeResults::*> kStartups[] = {
-    {"", &SizeResults::start},
-    {", catalogue all fetched", &SizeResults::startFetched},
-    {", catalogue none fetched", &SizeResults::startUnfetched}};
-
-void PrintTable(const std::vector<SizeResults>& all, bool catalogue) {
-    std::printf("\n%-*s", kNameWidth, "figure (ms; measured / floor = ratio)");
-    for (const SizeResults& r : all) {
-        char heading[32];
-        std::snprintf(heading, sizeof heading, "N = %d", r.books);
-        std::printf(" | %-24s", heading);
-    }
-    std::printf("\n%s\n", std::string(kNameWidth + 27 * all.size(), '-').c_str());
-    const auto line = [&](const std::string& name, const FigureOf& figure, bool ratio = true) {
-        std::printf("%-*s", kNameWidth, name.c_str());
-        for (const SizeResults& r : all) PrintCell(figure(r), ratio);
-        std::printf("\n");
-    };
-    const std::size_t startups = catalogue ? std::size(kStartups) : 1;
-    for (std::size_t s = 0; s < startups; ++s) {
-        const auto& [library, which] = kStartups[s];
-        const std::string name = s == 0 ? " cache" : library;
-        line("a start-up, warm" + name, Startup(which, &StartupFigures::warm));
-        line(std::string("a   peak RSS, warm (MB)") + library,
-             StartupMegabytes(which, &StartupFigures::rssWarmMb), false);
-        line("a start-up, cold" + name, Startup(which, &StartupFigures::cold));
-        line(std::string("a   peak RSS, cold (MB)") + library,
-             StartupMegabytes(which, &StartupFigures::rssColdMb), false);
-    }
-    for (std::size_t s = 0; s < startups; ++s)
-        line(std::string("b longest stall, start-up") + kStartups[s].first,
-             Startup(kStartups[s].second, &StartupFigures::stall), false);
-    line("b longest stall, start-up + slow fetch", Member(&SizeResults::stallFetch), false);
-    line("c RefreshList of N rows", Member(&SizeResults::refill));
-    line("c screen of rows, first paint", Member(&SizeResults::paintFirst));
-    line("c screen of rows, again", Member(&SizeResults::paintAgain));
-    line("d SortByColumn title, All tab", Member(&SizeResults::sortTitleAll));
-    line("d SortByColumn volume, All tab", Member(&SizeResults::sortVolumeAll));
-    line("d SortByColumn title, shelf of N", Member(&SizeResults::sortTitleShelf));
-    line("d SortByColumn volume, shelf of N", Member(&SizeResults::sortVolumeShelf));
-    line("e SaveShelfData", Member(&SizeResults::save));
-    line("e LoadShelfData", Member(&SizeResults::load));
-    line("f MoveToShelf of 1,000 rows", Member(&SizeResults::move));
-    line("g search keystroke", Member(&SizeResults::search));
-    line("h CSV export, All tab + shelves", Member(&SizeResults::exportCsv));
-    line("j series view on, All tab", Member(&SizeResults::seriesOn));
-    line("j series view off, All tab", Member(&SizeResults::seriesOff), false);
-    line("i book folder made -> its record", Watched(&WatchFigures::added));
-    line("i book folder removed -> record gone", Watched(&WatchFigures::removed));
-    line(
-        "i   slowest change notice",
-        [](const SizeResults& r) {
-            return Figure{r.watch.noticeMs, -1};
-        },
-        false);
-    line("i longest stall, folder made", Watched(&WatchFigures::stallAdded), false);
-    line("i longest stall, folder removed", Watched(&WatchFigures::stallRemoved), false);
-    std::printf(
-        "\nfloors: a lists the content folder and reads every data file and the first "
-        "4 KB of every cover (with none fetched: lists the content folder, reads the "
-        "catalogue whole and the first 4 KB of every cover in its cache); c converts the "
-        "rows' texts / decodes the visible covers "
-        "and draws them with their texts; e writes, flushes and renames / reads the same "
-        "bytes; h writes, flushes and renames the same bytes; j puts the books in buckets by "
-        "title and author; i lists the content folder with "
-        "readdir (i leaves out the 1.5 s the window lets a change settle before it lists "
-        "the folder). a ends when every book has its row and the update has stopped (with "
-        "none fetched: every book has its row); with the catalogue, the peak RSS and the "
-        "stall run on until the catalogue has landed. b and the stalls have no floor: the "
-        "target is 100 ms. '-': not measured.\n");
-}
-
-// The sizes the growth is shown between, and its goals.
-constexpr int kGrowthFrom = 20000;
-constexpr int kGrowthTo = 100000;
-constexpr double kGrowthGoal = 5.5;
-constexpr double kStallGoalMs = 100;
-
-// How the figures grow from kGrowthFrom books to kGrowthTo; nothing when the run did not hold
-// both sizes. Stalls are held to their own goal at the larger size.
-void PrintGrowth(const std::vector<SizeResults>& all, bool catalogue) {
-    const auto find = [&](int books) -> const SizeResults* {
-        for (const SizeResults& r : all)
-            if (r.books == books) return &r;
-        return nullptr;
-    };
-    const SizeResults* from = find(kGrowthFrom);
-    const SizeResults* to = find(kGrowthTo);
-    if (from == nullptr || to == nullptr) return;
-    char fromHeading[32], toHeading[32];
-    std::snprintf(fromHeading, sizeof fromHeading, "N = %d", kGrowthFrom);
-    std::snprintf(toHeading, sizeof toHeading, "N = %d", kGrowthTo);
-    std::printf("\n%-*s | %-10s | %-10s | %-8s | %s\n", kNameWidth, "growth (ms or MB)",
-                fromHeading, toHeading, "growth", "goal");
-    std::printf("%s\n", std::string(kNameWidth + 58, '-').c_str());
-    const auto line = [&](const std::string& name, const FigureOf& figure, bool stall = false) {
-        const double before = figure(*from).ms, after = figure(*to).ms;
-        if (before < 0 && after < 0) return;  // not measured in this run
-        const double growth = before > 0 && after >= 0 ? after / before : -1;
-        char cells[3][32];
-        const double values[3] = {before, after, growth};
-        for (int c = 0; c < 3; ++c)
-            std::snprintf(cells[c], sizeof cells[c],
-                          values[c] < 0 ? "-"
-                          : c < 2       ? "%.1f"
-                                        : "%.2fx",
-                          values[c]);
-        char goal[48];
-        if (stall)
-            std::snprintf(goal, sizeof goal, "%s (<= %.0f ms)",
-                          after < 0               ? "-"
-                          : after <= kStallGoalMs ? "met"
-                                                  : "MISSED",
-                          kStallGoalMs);
-        else
-            std::snprintf(goal, sizeof goal, "%s (<= %.1fx)",
-                          growth < 0              ? "-"
-                          : growth <= kGrowthGoal ? "met"
-                                                  : "MISSED",
-                          kGrowthGoal);
-        std::printf("%-*s | %-10s | %-10s | %-8s | %s\n", kNameWidth, name.c_str(), cells[0],
-                    cells[1], cells[2], goal);
-    };
-    const std::size_t startups = catalogue ? std::size(kStartups) : 1;
-    for (std::size_t s = 0; s < startups; ++s) {
-        const auto& [library, which] = kStartups[s];
-        const std::string name = s == 0 ? " cache" : library;
-        line("a start-up, warm" + name, Startup(which, &StartupFigures::warm));
-        line("a start-up, cold" + name, Startup(which, &StartupFigures::cold));
-    }
-    for (std::size_t s = 0; s < startups; ++s) {
-        const auto& [library, which] = kStartups[s];
-        line(std::string("a   peak RSS, warm") + library,
-             StartupMegabytes(which, &StartupFigures::rssWarmMb));
-        line(std::string("a   peak RSS, cold") + library,
-             StartupMegabytes(which, &StartupFigures::rssColdMb));
-    }
-    line("d SortByColumn title, All tab", Member(&SizeResults::sortTitleAll));
-    line("d SortByColumn volume, All tab", Member(&SizeResults::sortVolumeAll));
-    line("d SortByColumn title, shelf of N", Member(&SizeResults::sortTitleShelf));
-    line("d SortByColumn volume, shelf of N", Member(&SizeResults::sortVolumeShelf));
-    line("e SaveShelfData", Member(&SizeResults::save));
-    line("g search keystroke", Member(&SizeResults::search));
-    for (std::size_t s = 0; s < startups; ++s)
-        line(std::string("b longest stall, start-up") + kStartups[s].first,
-             Startup(kStartups[s].second, &StartupFigures::stall), true);
-    line("b longest stall, start-up + slow fetch", Member(&SizeResults::stallFetch), true);
-    line("i longest stall, folder made", Watched(&WatchFigures::stallAdded), true);
-    line("i longest stall, folder removed", Watched(&WatchFigures::stallRemoved), true);
-    std::printf(
-        "\ngrowth: the figure at %d books / the figure at %d (each the best of the runs, peak "
-        "RSS the highest); goal: the growth at most %.1fx, a stall at most %.0f ms at %d "
-        "books.\n",
-        kGrowthTo, kGrowthFrom, kGrowthGoal, kStallGoalMs, kGrowthTo);
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include "bench/scale/scale_hooks.h"
 
 #include <QPixmap>
-#include <QSignalBlocker>
-#include <QTabBar>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "bench/scale/floors.h"
+#include "bench/scale/window_setups.h"
 #include "shelves/column_sort.h"
 #include "shelves/series_grouping.h"
 #include "tests/support/file_bytes.h"
@@ -66,32 +65,6 @@ double FilterFloorMs(const std::vector<std::u16string>& texts, const std::u16str
     return ms;
 }
 
-// Points the window's shelf data file elsewhere while a figure changes shelves, so that the
-// library's own file stays as the generator made it; puts the path back at the end.
-class ShelfFileAside {
-public:
-    explicit ShelfFileAside(CtomeshelDlg& window)
-        : path_(window.State().Paths.ShelfDataPath), saved_(path_) {
-        path_ += u".bench";
-    }
-    ~ShelfFileAside() {
-        std::error_code ignored;
-        std::filesystem::remove(std::filesystem::path(path_), ignored);
-        std::filesystem::remove(FloorPath(), ignored);
-        path_ = saved_;
-    }
-    std::filesystem::path Path() const { return std::filesystem::path(path_); }
-    // Where the floors write the same bytes.
-    std::filesystem::path FloorPath() const { return Path().string() + ".floor"; }
-
-private:
-    std::u16string& path_;
-    const std::u16string saved_;
-};
-
-// Selects a tab as a click on it does; the list then shows that tab's books.
-void SelectTab(CtomeshelDlg& window, int tab) { window.TabBar().setCurrentIndex(tab); }
-
 // The least a sort can do: std::sort of pointers by the same key, then the texts of the rows
 // made anew (the floor of a refill).
 double SortFloorMs(const BookRecords& books, SortColumn column) {
@@ -141,25 +114,13 @@ void MeasureSorts(CtomeshelDlg& window, int runs, Figure& titleAll, Figure& volu
         KeepBest(volumeAll, TwoClicks(window, SortColumn::Number, state.BookList, nullptr));
     }
 
-    ShelfRecord& every = state.ShelfList.emplace_back();
-    every.name = u"全部の本";
-    every.books = state.BookList;
     {
-        const QSignalBlocker quiet(&window.TabBar());
-        window.TabBar().addTab(QString::fromStdU16String(every.name));
+        const EveryBookShelf every(window);
+        for (int run = 0; run < runs; ++run) {
+            KeepBest(titleShelf, TwoClicks(window, SortColumn::Title, every.Books(), &aside));
+            KeepBest(volumeShelf, TwoClicks(window, SortColumn::Number, every.Books(), &aside));
+        }
     }
-    const int tab = window.TabBar().count() - 1;
-    SelectTab(window, tab);
-    for (int run = 0; run < runs; ++run) {
-        KeepBest(titleShelf, TwoClicks(window, SortColumn::Title, every.books, &aside));
-        KeepBest(volumeShelf, TwoClicks(window, SortColumn::Number, every.books, &aside));
-    }
-    SelectTab(window, 0);
-    {
-        const QSignalBlocker quiet(&window.TabBar());
-        window.TabBar().removeTab(tab);
-    }
-    state.ShelfList.pop_back();
     state.SortAscending = {};
 }
 
@@ -172,11 +133,8 @@ void MeasureMoveToShelf(CtomeshelDlg& window, int runs, Figure& move) {
     const ShelfFileAside aside(window);
     SelectTab(window, 0);
     window.RefreshList(state.BookList);
-    const int count = window.List().Rows().rowCount();
-    const int moved = std::min(1000, count);
-    if (moved == 0) return;
-    std::vector<int> rows;
-    for (int r = 0; r < moved; ++r) rows.push_back(r * (count / moved));
+    const std::vector<int> rows = SpreadRows(window.List().Rows().rowCount(), 1000);
+    if (rows.empty()) return;
 
     ShelfRecord& target = state.ShelfList.front();
     const BookRecords before = target.books;

@@ -1,13 +1,12 @@
 #include "bench/scale/watch_figures.h"
 
-#include <QEventLoop>
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
 
+#include "bench/scale/event_loop_wait.h"
 #include "bench/scale/floors.h"
 #include "bench/scale/stall_meter.h"
 #include "tests/support/manual_timer_service.h"
@@ -21,21 +20,6 @@ using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Runs the event loop until done() holds or timeoutMs passes; false on time-out.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    if (done()) return true;
-    QEventLoop loop;
-    QTimer check;
-    check.setInterval(1);
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    check.start();
-    loop.exec();
-    return done();
 }
 
 // Lets the watch's last notices of the previous change come in, then forgets them, so that

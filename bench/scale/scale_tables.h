@@ -1,0 +1,11 @@
+#pragma once
+
+#include <vector>
+
+#include "bench/scale/scale_results.h"
+
+// The scale benchmark's tables, one column a library size: every figure beside its floor, and
+// how the figures grow from 20,000 books to 100,000 (when the run holds both). catalogue: the
+// start-ups with the reading app's catalogue were measured.
+void PrintTable(const std::vector<SizeResults>& all, bool catalogue);
+void PrintGrowth(const std::vector<SizeResults>& all, bool catalogue);
