@@ -16,8 +16,9 @@ public:
     void Hide() override {}
 };
 
-// The desktop as the export sees it: the save dialog answers with a path set beforehand, as if
-// the user had picked it there at once; the shell's other requests are not made here.
+// The desktop as the benchmark's commands see it: the save dialog answers with a path set
+// beforehand, as if the user had picked it there at once; a folder is deleted as the desktop
+// shell deletes it. Nothing is opened or browsed for.
 class BenchShell : public ShellActions {
 public:
     std::filesystem::path savePath;
@@ -26,7 +27,7 @@ public:
         return OpenFileResult::NotStarted;
     }
     bool OpenUrl(const std::u16string&) override { return false; }
-    bool DeleteFolderTree(const std::filesystem::path&) override { return false; }
+    bool DeleteFolderTree(const std::filesystem::path& path) override;
     std::u16string BrowseForFolder(const std::u16string&, const std::u16string&) override {
         return {};
     }
@@ -43,6 +44,9 @@ struct OpenWindow {
     NoSplash splash;
     BenchShell shell;
     std::unique_ptr<CtomeshelDlg> window;
+    // The longest stall of the window's thread while the first update step ran and landed
+    // (from its timer to its last part); -1 before Open.
+    double firstStepStallMs = -1;
 
     // Opens the window and runs update steps until every stored book has its row.
     bool Open(int expectedRows);

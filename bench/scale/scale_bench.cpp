@@ -27,11 +27,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/scale/action_stalls.h"
 #include "bench/scale/event_loop_wait.h"
 #include "bench/scale/floors.h"
 #include "bench/scale/library_maker.h"
 #include "bench/scale/open_window.h"
 #include "bench/scale/peak_memory.h"
+#include "bench/scale/restart_stall.h"
 #include "bench/scale/scale_hooks.h"
 #include "bench/scale/scale_options.h"
 #include "bench/scale/scale_results.h"
@@ -86,27 +88,48 @@ const char* ChildArgument(StartLibrary library) {
     return "";
 }
 
-// The window's own catalogue watch, telling when a reading with books in it has landed.
+// How long after the catalogue's landing its stall is still counted: the paints and the work
+// it left to the event loop come in that time.
+constexpr double kLandingSettleMs = 100;
+
+// The window's own catalogue watch, telling when a reading with books in it has landed, and
+// the longest stall of the window's thread from that landing until kLandingSettleMs after it.
 class LandingCatalogueWatch : public CatalogueWatch {
 public:
+    LandingCatalogueWatch() {
+        landing_.OnBeat([this] {
+            if (landingMs_ >= 0 || !landed_ || MsSince(landedAt_) < kLandingSettleMs) return;
+            landing_.Stop();
+            landingMs_ = landing_.LongestMs();
+        });
+    }
     void Watch(const fs::path& cacheFolder, const fs::path& kept, Landing land) override {
         watch_.Watch(cacheFolder, kept, [this, land = std::move(land)](CatalogueNotes&& notes) {
-            const bool some = !notes.empty();
+            const bool first = !landed_ && !notes.empty();
+            if (first) landing_.Start();
             land(std::move(notes));
-            landed_ = landed_ || some;
+            if (!first) return;
+            landedAt_ = Clock::now();
+            landed_ = true;
         });
     }
     bool Landed() const { return landed_; }
+    // -1 until it is measured.
+    double LandingStallMs() const { return landingMs_; }
 
 private:
     ThreadedCatalogueWatch watch_;
     bool landed_ = false;
+    StallMeter landing_;
+    Clock::time_point landedAt_;
+    double landingMs_ = -1;
 };
 
 // The child: the real window with its real timers. Its start-up is over when every book has
 // its row and the update has stopped (with none fetched the update goes on: every row is
 // enough). With the catalogue it runs on until the catalogue has landed too, for the stall
-// and the memory of reading it. Prints "ms stall rss" and ends at once.
+// and the memory of reading it, and then until the landing's own stall is measured. Prints
+// "ms stall rss landing-stall" (-1 for no catalogue) and ends.
 int RunStartupChild(int argc, char** argv) {
     const fs::path program = argv[2];
     const int books = std::atoi(argv[3]);
@@ -125,12 +148,16 @@ int RunStartupChild(int argc, char** argv) {
     StallMeter meter;
     CtomeshelDlg window(seams);
     double shownMs = -1;
+    std::optional<std::pair<double, double>> stallAndRss;  // once the start-up is over
     meter.OnBeat([&] {
         if (shownMs < 0 && window.List().Rows().rowCount() == books &&
             (fetching || UpdateStopped(window)))
             shownMs = MonotonicMs() - spawnedAt;
         if (shownMs < 0 || (catalogue && !watch.Landed())) return;
-        std::printf("%.3f %.3f %.3f\n", shownMs, meter.LongestMs(), PeakMemoryMb());
+        if (!stallAndRss) stallAndRss.emplace(meter.LongestMs(), PeakMemoryMb());
+        if (catalogue && watch.LandingStallMs() < 0) return;
+        std::printf("%.3f %.3f %.3f %.3f\n", shownMs, stallAndRss->first, stallAndRss->second,
+                    watch.LandingStallMs());
         std::fflush(stdout);
         std::_Exit(0);
     });
@@ -141,7 +168,7 @@ int RunStartupChild(int argc, char** argv) {
 }
 
 struct StartupRun {
-    double ms = -1, stallMs = -1, rssMb = -1;
+    double ms = -1, stallMs = -1, rssMb = -1, landingStallMs = -1;
 };
 
 StartupRun StartOnce(const ScaleLibrary& library, StartLibrary kind) {
@@ -160,7 +187,8 @@ StartupRun StartOnce(const ScaleLibrary& library, StartLibrary kind) {
         return run;
     }
     const QByteArray out = child.readAllStandardOutput();
-    if (std::sscanf(out.constData(), "%lf %lf %lf", &run.ms, &run.stallMs, &run.rssMb) != 3)
+    if (std::sscanf(out.constData(), "%lf %lf %lf %lf", &run.ms, &run.stallMs, &run.rssMb,
+                    &run.landingStallMs) != 4)
         std::fprintf(stderr, "start-up child said: %s\n", out.constData());
     return run;
 }
@@ -177,6 +205,8 @@ void MeasureStartup(const ScaleLibrary& library, StartLibrary kind,
         KeepBest(figures.warm, {warm.ms, floorMs()});
         KeepBest(figures.stall, {warm.stallMs, -1});
         figures.rssWarmMb = std::max(figures.rssWarmMb, warm.rssMb);
+        if (warm.landingStallMs > figures.landingStall.ms)
+            figures.landingStall = {warm.landingStallMs, -1};
     }
     if (!cold || !DropFileCache()) return;
     const double coldFloorMs = floorMs();
@@ -202,7 +232,7 @@ void MeasureCatalogueStartups(const ScaleOptions& options, int books, SizeResult
         options.runs, options.cold, results.startUnfetched);
 }
 
-// --- c, d, e, f, g: the window open on the library, in this process -----------------------
+// --- b, c, d, e, f, g, i: the window open on the library, in this process ------------------
 
 std::vector<FloorRow> VisibleRows(CtomeshelDlg& window, const fs::path& program) {
     CAnimeListCtrl1& list = window.List();
@@ -313,6 +343,13 @@ void MeasureInWindow(const ScaleLibrary& library, int runs, SizeResults& results
     MeasureSearchKeystroke(*open.window, runs, results.search);
     MeasureSeriesView(*open.window, runs, results.seriesOn, results.seriesOff);
     MeasureWatch(*open.window, open.timers, library.content, runs, results.watch);
+    // The stalls come after every timed figure, so that those are measured as they always were;
+    // the close comes last.
+    results.stallFirstStep = {open.firstStepStallMs, -1};
+    MeasureSortStalls(*open.window, runs, results.sortStalls);
+    MeasureMoveToShelfStall(*open.window, runs, results.moveStall);
+    MeasureSearchStall(*open.window, runs, results.searchStall);
+    MeasureCloseStall(*open.window, results.closeStall);
 }
 
 // --- b: the window during a fetch from a slow store -----------------------------------------
@@ -397,6 +434,9 @@ int main(int argc, char** argv) {
         std::printf("N = %d: fetch from a slow store ...\n", books);
         std::fflush(stdout);
         MeasureFetchStall(library, results);
+        std::printf("N = %d: restart ...\n", books);
+        std::fflush(stdout);
+        results.restartStall = MeasureRestartStall(library);
         all.push_back(results);
     }
     OverrideProgramFolder(u"");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench/scale/action_stalls.h"
 #include "bench/scale/scale_hooks.h"
 #include "bench/scale/watch_figures.h"
 
@@ -10,7 +11,8 @@
 struct StartupFigures {
     Figure warm, cold;
     double rssWarmMb = -1, rssColdMb = -1;
-    Figure stall;  // floor: none
+    Figure stall;         // floor: none
+    Figure landingStall;  // the catalogue's landing, the worst of the warm runs; floor: none
 };
 
 struct SizeResults {
@@ -19,12 +21,16 @@ struct SizeResults {
     StartupFigures startFetched;    // with the reading app's catalogue, every book fetched
     StartupFigures startUnfetched;  // with the catalogue, none fetched
     Figure stallFetch;              // floor: none
+    Figure stallFirstStep;          // the first update step of the open window; floor: none
     Figure refill, paintFirst, paintAgain;
     Figure sortTitleAll, sortVolumeAll, sortTitleShelf, sortVolumeShelf;
+    SortStalls sortStalls;
     Figure save, load;
-    Figure move;
-    Figure search;
+    Figure closeStall;
+    Figure move, moveStall;
+    Figure search, searchStall;
     Figure seriesOn, seriesOff;
     Figure exportCsv;
     WatchFigures watch;
+    Figure restartStall;
 };

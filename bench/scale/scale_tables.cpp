@@ -30,6 +30,9 @@ FigureOf Member(Figure SizeResults::*member) {
 FigureOf Watched(Figure WatchFigures::*member) {
     return [member](const SizeResults& r) { return r.watch.*member; };
 }
+FigureOf SortStall(Figure SortStalls::*member) {
+    return [member](const SizeResults& r) { return r.sortStalls.*member; };
+}
 FigureOf Startup(StartupFigures SizeResults::*which, Figure StartupFigures::*member) {
     return [which, member](const SizeResults& r) { return r.*which.*member; };
 }
@@ -42,6 +45,17 @@ const std::pair<const char*, StartupFigures SizeResults::*> kStartups[] = {
     {"", &SizeResults::start},
     {", catalogue all fetched", &SizeResults::startFetched},
     {", catalogue none fetched", &SizeResults::startUnfetched}};
+
+// The stalls of the actions the open window times, by the names of their lines.
+const std::pair<const char*, Figure SortStalls::*> kSortStalls[] = {
+    {"d longest stall, SortByColumn title, All tab", &SortStalls::titleAll},
+    {"d longest stall, SortByColumn volume, All tab", &SortStalls::volumeAll},
+    {"d longest stall, SortByColumn title, shelf of N", &SortStalls::titleShelf},
+    {"d longest stall, SortByColumn volume, shelf of N", &SortStalls::volumeShelf}};
+const char kCloseStall[] = "e longest stall, the close (saves)";
+const char kMoveStall[] = "f longest stall, MoveToShelf of 1,000 rows";
+const char kSearchStall[] = "g longest stall, search keystroke";
+const char kRestartStall[] = "k longest stall, restart (menu) -> books scanned";
 
 std::size_t StartupsMeasured(bool catalogue) { return catalogue ? std::size(kStartups) : 1; }
 
@@ -75,6 +89,10 @@ void PrintTable(const std::vector<SizeResults>& all, bool catalogue) {
         line(std::string("b longest stall, start-up") + kStartups[s].first,
              Startup(kStartups[s].second, &StartupFigures::stall), false);
     line("b longest stall, start-up + slow fetch", Member(&SizeResults::stallFetch), false);
+    for (std::size_t s = 1; s < startups; ++s)
+        line(std::string("b longest stall, landing") + kStartups[s].first,
+             Startup(kStartups[s].second, &StartupFigures::landingStall), false);
+    line("b longest stall, first update step", Member(&SizeResults::stallFirstStep), false);
     line("c RefreshList of N rows", Member(&SizeResults::refill));
     line("c screen of rows, first paint", Member(&SizeResults::paintFirst));
     line("c screen of rows, again", Member(&SizeResults::paintAgain));
@@ -82,10 +100,14 @@ void PrintTable(const std::vector<SizeResults>& all, bool catalogue) {
     line("d SortByColumn volume, All tab", Member(&SizeResults::sortVolumeAll));
     line("d SortByColumn title, shelf of N", Member(&SizeResults::sortTitleShelf));
     line("d SortByColumn volume, shelf of N", Member(&SizeResults::sortVolumeShelf));
+    for (const auto& [name, stall] : kSortStalls) line(name, SortStall(stall), false);
     line("e SaveShelfData", Member(&SizeResults::save));
     line("e LoadShelfData", Member(&SizeResults::load));
+    line(kCloseStall, Member(&SizeResults::closeStall), false);
     line("f MoveToShelf of 1,000 rows", Member(&SizeResults::move));
+    line(kMoveStall, Member(&SizeResults::moveStall), false);
     line("g search keystroke", Member(&SizeResults::search));
+    line(kSearchStall, Member(&SizeResults::searchStall), false);
     line("h CSV export, All tab + shelves", Member(&SizeResults::exportCsv));
     line("j series view on, All tab", Member(&SizeResults::seriesOn));
     line("j series view off, All tab", Member(&SizeResults::seriesOff), false);
@@ -99,6 +121,7 @@ void PrintTable(const std::vector<SizeResults>& all, bool catalogue) {
         false);
     line("i longest stall, folder made", Watched(&WatchFigures::stallAdded), false);
     line("i longest stall, folder removed", Watched(&WatchFigures::stallRemoved), false);
+    line(kRestartStall, Member(&SizeResults::restartStall), false);
     std::printf(
         "\nfloors: a lists the content folder and reads every data file and the first "
         "4 KB of every cover (with none fetched: lists the content folder, reads the "
@@ -111,7 +134,13 @@ void PrintTable(const std::vector<SizeResults>& all, bool catalogue) {
         "the folder). a ends when every book has its row and the update has stopped (with "
         "none fetched: every book has its row); with the catalogue, the peak RSS and the "
         "stall run on until the catalogue has landed. b and the stalls have no floor: the "
-        "target is 100 ms. '-': not measured.\n");
+        "target is 100 ms. b start-up stalls are the best of the runs, the others the worst. "
+        "A stall of an action runs from the action, started from the event loop as a click "
+        "or key starts it, until 100 ms after what it waits for: b landing, the catalogue's "
+        "first landing with books; b first update step, its last part; e, the window closed "
+        "(settings, shelf file and start-up index saved); k, the menu's restart on a copy of "
+        "the program folder (once), until its scan has landed with every book; d f g at "
+        "once. '-': not measured.\n");
 }
 
 namespace {
@@ -160,6 +189,15 @@ std::vector<GrowthLine> GrowthLines(bool catalogue) {
     add("b longest stall, start-up + slow fetch", Member(&SizeResults::stallFetch), true);
     add("i longest stall, folder made", Watched(&WatchFigures::stallAdded), true);
     add("i longest stall, folder removed", Watched(&WatchFigures::stallRemoved), true);
+    for (std::size_t s = 1; s < startups; ++s)
+        add(std::string("b longest stall, landing") + kStartups[s].first,
+            Startup(kStartups[s].second, &StartupFigures::landingStall), true);
+    add("b longest stall, first update step", Member(&SizeResults::stallFirstStep), true);
+    for (const auto& [name, stall] : kSortStalls) add(name, SortStall(stall), true);
+    add(kCloseStall, Member(&SizeResults::closeStall), true);
+    add(kMoveStall, Member(&SizeResults::moveStall), true);
+    add(kSearchStall, Member(&SizeResults::searchStall), true);
+    add(kRestartStall, Member(&SizeResults::restartStall), true);
     return lines;
 }
 
