@@ -9,7 +9,8 @@
 // with the reading app's catalogue beside it (every book fetched, and none).
 // The default sizes leave out 100,000 books (generating its libraries takes about 20 minutes
 // and 11 GB); "--sizes 20000,100000" adds it, and a run holding both sizes prints
-// how the figures grow from the one to the other.
+// how the figures grow from the one to the other. Every run ends with the goals of the
+// large-library work that this benchmark measures, each figure met or missed.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -442,5 +443,6 @@ int main(int argc, char** argv) {
     OverrideProgramFolder(u"");
     PrintTable(all, catalogue);
     PrintGrowth(all, catalogue);
+    PrintGoals(all, catalogue);
     return 0;
 }

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
+
+#include "bench/scale/goal_summary.h"
 
 namespace {
 
@@ -150,6 +153,9 @@ constexpr int kGrowthFrom = 20000;
 constexpr int kGrowthTo = 100000;
 constexpr double kGrowthGoal = 5.5;
 constexpr double kStallGoalMs = 100;
+// The most peak memory a start-up may take, at each size.
+constexpr double kPeakGoalMb = 80;
+constexpr double kPeakGoalLargeMb = 280;
 
 // A line of the growth table: a stall is held to its own goal at the larger size.
 struct GrowthLine {
@@ -259,4 +265,90 @@ void PrintGrowth(const std::vector<SizeResults>& all, bool catalogue) {
         "RSS the highest); goal: the growth at most %.1fx, a stall at most %.0f ms at %d "
         "books.\n",
         kGrowthTo, kGrowthFrom, kGrowthGoal, kStallGoalMs, kGrowthTo);
+}
+
+void PrintGoals(const std::vector<SizeResults>& all, bool catalogue) {
+    std::vector<int> sizes;
+    for (const SizeResults& r : all) sizes.push_back(r.books);
+    std::vector<GoalLine> lines;
+    const auto line = [&](std::string goal, const std::string& unit, std::map<int, double> limits,
+                          const std::function<double(const SizeResults&)>& figure) {
+        GoalLine& added = lines.emplace_back();
+        added.goal = std::move(goal);
+        added.unit = unit;
+        added.limits = std::move(limits);
+        for (const SizeResults& r : all) added.figures[r.books] = figure(r);
+    };
+    const auto memory = [&](const std::string& goal, StartupFigures SizeResults::*which) {
+        line("peak memory, start-up" + goal, "MB",
+             {{kGrowthFrom, kPeakGoalMb}, {kGrowthTo, kPeakGoalLargeMb}},
+             [which](const SizeResults& r) {
+                 return std::max((r.*which).rssWarmMb, (r.*which).rssColdMb);
+             });
+    };
+    memory(": every book fetched, 50 shelves", &SizeResults::start);
+    memory(" with the catalogue, every book fetched", &SizeResults::startFetched);
+    memory(" with the catalogue, none fetched (first start)", &SizeResults::startUnfetched);
+
+    const auto stall = [&](const std::string& goal, const FigureOf& figure) {
+        line("longest stall, " + goal, "ms", {{kGrowthTo, kStallGoalMs}},
+             [figure](const SizeResults& r) { return figure(r).ms; });
+    };
+    stall("start-up", Startup(&SizeResults::start, &StartupFigures::stall));
+    stall("start-up with the catalogue, every book fetched",
+          Startup(&SizeResults::startFetched, &StartupFigures::stall));
+    stall("start-up with the catalogue, none fetched",
+          Startup(&SizeResults::startUnfetched, &StartupFigures::stall));
+    stall("the catalogue's landing, every book fetched",
+          Startup(&SizeResults::startFetched, &StartupFigures::landingStall));
+    stall("the catalogue's landing, none fetched",
+          Startup(&SizeResults::startUnfetched, &StartupFigures::landingStall));
+    stall("a listing's landing, book folder made", Watched(&WatchFigures::stallAdded));
+    stall("a listing's landing, book folder removed", Watched(&WatchFigures::stallRemoved));
+    stall("a step's landing, the first update step", Member(&SizeResults::stallFirstStep));
+    stall("a step's landing, start-up + slow fetch", Member(&SizeResults::stallFetch));
+    stall("a column sort (the slowest of the four)", [](const SizeResults& r) {
+        double worst = -1;
+        for (const auto& [name, member] : kSortStalls)
+            worst = std::max(worst, (r.sortStalls.*member).ms);
+        return Figure{worst, -1};
+    });
+    stall("a search keystroke", Member(&SizeResults::searchStall));
+    stall("MoveToShelf of 1,000 rows", Member(&SizeResults::moveStall));
+    stall("the restart (menu)", Member(&SizeResults::restartStall));
+    stall("the close's save", Member(&SizeResults::closeStall));
+
+    // The worst growth of the costs (the stalls are held to their own limit above).
+    GoalLine& growth = lines.emplace_back();
+    growth.unit = "x";
+    growth.limits = {{kGrowthTo, kGrowthGoal}};
+    growth.goal = "every cost grows from 20000 to 100000 books";
+    const SizeResults* from = Find(all, kGrowthFrom);
+    const SizeResults* to = Find(all, kGrowthTo);
+    if (from != nullptr && to != nullptr) {
+        double worst = -1;
+        std::string worstName;
+        for (const GrowthLine& g : GrowthLines(catalogue)) {
+            const double grown = g.stall ? -1 : Growth(g.figure(*from).ms, g.figure(*to).ms);
+            if (grown > worst) {
+                worst = grown;
+                worstName = g.name;
+            }
+        }
+        growth.figures[kGrowthTo] = worst;
+        if (worst >= 0) growth.goal += " (worst: " + worstName + ")";
+    }
+
+    GoalLine& warm = lines.emplace_back();
+    warm.goal = "warm start-up / its floor";
+    warm.unit = "x";
+    warm.limits = {{kGrowthFrom, 1.5}};
+    warm.elsewhere = "startup_bench";
+    GoalLine& first = lines.emplace_back();
+    first.goal = "first screen, first start with the catalogue, none fetched / floor";
+    first.unit = "x";
+    first.limits = {{kGrowthFrom, 2.0}};
+    first.elsewhere = "startup_bench";
+
+    PrintGoalSummary("goals of the large-library work (scale_bench)", lines, sizes);
 }
