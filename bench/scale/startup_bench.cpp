@@ -10,7 +10,8 @@
 //
 // The default sizes leave out 100,000 books (generating its libraries takes about 20 minutes
 // and 11 GB); "--sizes 20000,100000" adds it, and a run holding both sizes prints
-// how each figure grows from the one to the other.
+// how each figure grows from the one to the other. Every run ends with the goals of the
+// large-library work that this benchmark measures, each figure met or missed.
 //
 //   startup_bench [--sizes 1000,5000,20000] [--root DIR] [--runs N] [--no-cold]
 //                 [--no-catalogue] [--series-view] [--program PATH] [--display N]
@@ -34,10 +35,12 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "bench/scale/floors.h"
+#include "bench/scale/goal_summary.h"
 #include "bench/scale/library_maker.h"
 #include "bench/scale/peak_memory.h"
 #include "bench/scale/scale_options.h"
@@ -55,6 +58,18 @@ constexpr double kRunLimitMs = 120000;
 constexpr int kGrowthFrom = 20000;
 constexpr int kGrowthTo = 100000;
 constexpr double kGrowthGoal = 5.5;
+// The other goals: the most peak memory a start may take at each size, how far the warm
+// start-up and a first start's first screen may be from their floors.
+constexpr double kPeakGoalMb = 80;
+constexpr double kPeakGoalLargeMb = 280;
+constexpr double kWarmRatioGoal = 1.5;
+constexpr double kFirstScreenRatioGoal = 2.0;
+constexpr double kStallGoalMs = 100;
+
+// The libraries every size is started on.
+const char kPlain[] = "plain";
+const char kAllFetched[] = "catalogue, all fetched";
+const char kNoneFetched[] = "catalogue, none fetched";
 
 // One start: its two figures, its peak memory and the floor measured right beside it.
 struct Run {
@@ -65,6 +80,7 @@ struct Run {
 struct SizeFigures {
     int books = 0;
     const char* library = "";
+    bool caption = true;  // whether its starts wait for the caption
     std::vector<Run> warm, cold;
     std::vector<Run> first;  // a user's first start: no start-up index yet
 };
@@ -216,29 +232,41 @@ void PrintTable(const std::vector<SizeFigures>& all, bool windowManager) {
         windowManager ? "openbox" : "none (openbox not installed)");
 }
 
+// The median of figure at the larger size over the median at the smaller; -1 when either is
+// missing.
+double GrowthOf(const std::vector<Run>& from, const std::vector<Run>& to, double Run::*figure,
+                double& before, double& after) {
+    const auto value = [&](const Run& run) { return ValueOf(run, figure, false); };
+    before = Median(from, value);
+    after = Median(to, value);
+    return before > 0 && after >= 0 ? after / before : -1;
+}
+
 // "4.20x (812 -> 3410)": the median at the larger size over the median at the smaller.
 std::string GrowthCell(const std::vector<Run>& from, const std::vector<Run>& to,
                        double Run::*figure) {
-    const auto value = [&](const Run& run) { return ValueOf(run, figure, false); };
-    const double before = Median(from, value), after = Median(to, value);
-    if (before <= 0 || after < 0) return "-";
+    double before = -1, after = -1;
+    if (GrowthOf(from, to, figure, before, after) < 0) return "-";
     char text[64];
     std::snprintf(text, sizeof text, "%.2fx%s (%.0f -> %.0f)", after / before,
                   after / before > kGrowthGoal ? " !" : "", before, after);
     return text;
 }
 
+const SizeFigures* Find(const std::vector<SizeFigures>& all, int books,
+                        const std::string& library) {
+    for (const SizeFigures& f : all)
+        if (f.books == books && library == f.library) return &f;
+    return nullptr;
+}
+
 // How each figure grows from kGrowthFrom books to kGrowthTo, library by library; nothing when
 // the run did not hold both sizes.
 void PrintGrowth(const std::vector<SizeFigures>& all) {
-    const auto find = [&](int books, const std::string& library) -> const SizeFigures* {
-        for (const SizeFigures& f : all)
-            if (f.books == books && library == f.library) return &f;
-        return nullptr;
-    };
     bool header = false;
     for (const SizeFigures& to : all) {
-        const SizeFigures* from = to.books == kGrowthTo ? find(kGrowthFrom, to.library) : nullptr;
+        const SizeFigures* from =
+            to.books == kGrowthTo ? Find(all, kGrowthFrom, to.library) : nullptr;
         if (from == nullptr) continue;
         if (!header) {
             std::printf("\ngrowth from %d to %d books\n%-23s | %-5s | %-26s | %-26s | %-26s\n",
@@ -264,6 +292,112 @@ void PrintGrowth(const std::vector<SizeFigures>& all) {
             "\nmedian at %d books / median at %d (the medians, ms or MB, in brackets); '!': "
             "more than the goal of %.1fx.\n",
             kGrowthTo, kGrowthFrom, kGrowthGoal);
+}
+
+// The most any figure grows from kGrowthFrom books to kGrowthTo, and which; -1 when the run
+// did not hold both sizes.
+double WorstGrowth(const std::vector<SizeFigures>& all, std::string& which) {
+    double worst = -1;
+    const std::pair<const char*, double Run::*> figures[] = {
+        {"caption", &Run::captionMs}, {"covers", &Run::coversMs}, {"peak memory", &Run::peakMb}};
+    for (const SizeFigures& to : all) {
+        const SizeFigures* from =
+            to.books == kGrowthTo ? Find(all, kGrowthFrom, to.library) : nullptr;
+        if (from == nullptr) continue;
+        const auto fromCaches = Caches(*from);
+        const auto toCaches = Caches(to);
+        for (std::size_t c = 0; c < toCaches.size(); ++c)
+            for (const auto& [name, figure] : figures) {
+                double before = -1, after = -1;
+                const double growth =
+                    GrowthOf(*fromCaches[c].second, *toCaches[c].second, figure, before, after);
+                if (growth <= worst) continue;
+                worst = growth;
+                which = std::string(name) + ", " + to.library + ", " + toCaches[c].first;
+            }
+    }
+    return worst;
+}
+
+// The goals of the large-library work that a start as the user sees it shows: the peak memory
+// of every kind of start, the warm start-up against its floor and the first screen of a first
+// start from the catalogue against its floor; and how the figures grow.
+void PrintGoals(const std::vector<SizeFigures>& all, const std::vector<int>& sizes) {
+    // Every kind of start, also one this run left out; then those only some runs make.
+    std::vector<std::string> libraries = {kPlain, kAllFetched, kNoneFetched};
+    for (const SizeFigures& f : all)
+        if (std::find(libraries.begin(), libraries.end(), f.library) == libraries.end())
+            libraries.emplace_back(f.library);
+    const auto figures = [&](const std::string& library,
+                             const std::function<double(const SizeFigures&)>& of) {
+        std::map<int, double> bySize;
+        for (const SizeFigures& f : all)
+            if (library == f.library) bySize[f.books] = of(f);
+        return bySize;
+    };
+    const auto warmRatio = [](double Run::*figure) {
+        return [figure](const SizeFigures& f) {
+            return Median(f.warm, [figure](const Run& run) { return ValueOf(run, figure, true); });
+        };
+    };
+    const auto showsCaption = [&](const std::string& library) {
+        for (const SizeFigures& f : all)
+            if (library == f.library) return f.caption;
+        return library != kNoneFetched;
+    };
+
+    std::vector<GoalLine> lines;
+    for (const std::string& library : libraries)
+        lines.push_back({"peak memory, " + library + " (the highest of its starts)",
+                         "MB",
+                         {{kGrowthFrom, kPeakGoalMb}, {kGrowthTo, kPeakGoalLargeMb}},
+                         figures(library,
+                                 [](const SizeFigures& f) {
+                                     double peak = -1;
+                                     for (const auto& [cache, runs] : Caches(f))
+                                         for (const Run& run : *runs)
+                                             peak = std::max(peak, run.peakMb);
+                                     return peak;
+                                 }),
+                         ""});
+    for (const std::string& library : libraries) {
+        if (showsCaption(library))
+            lines.push_back({"warm start-up, caption / floor, " + library,
+                             "x",
+                             {{kGrowthFrom, kWarmRatioGoal}},
+                             figures(library, warmRatio(&Run::captionMs)),
+                             ""});
+        lines.push_back({"warm start-up, covers / floor, " + library,
+                         "x",
+                         {{kGrowthFrom, kWarmRatioGoal}},
+                         figures(library, warmRatio(&Run::coversMs)),
+                         ""});
+    }
+    lines.push_back({"first screen of a first start, " + std::string(kNoneFetched) + " / floor",
+                     "x",
+                     {{kGrowthFrom, kFirstScreenRatioGoal}},
+                     figures(kNoneFetched,
+                             [](const SizeFigures& f) {
+                                 return Median(f.first, [](const Run& run) {
+                                     return ValueOf(run, &Run::coversMs, true);
+                                 });
+                             }),
+                     ""});
+    std::string which;
+    const double worst = WorstGrowth(all, which);
+    GoalLine growth{
+        "every figure grows from 20000 to 100000 books", "x", {{kGrowthTo, kGrowthGoal}}, {}, ""};
+    if (worst >= 0) {
+        growth.goal += " (worst: " + which + ")";
+        growth.figures[kGrowthTo] = worst;
+    }
+    lines.push_back(growth);
+    lines.push_back({"no action stalls the window's thread",
+                     "ms",
+                     {{kGrowthTo, kStallGoalMs}},
+                     {},
+                     "scale_bench"});
+    PrintGoalSummary("goals of the large-library work (startup_bench)", lines, sizes);
 }
 
 }  // namespace
@@ -308,6 +442,7 @@ int main(int argc, char** argv) {
         SizeFigures& figures = into.emplace_back();
         figures.books = library.books;
         figures.library = name;
+        figures.caption = kind.waitForCaption;
         Measure(library, display.Name(), options.runs, options.cold, kind, figures);
     };
     const auto dataFloor = [](const ScaleLibrary& library) {
@@ -317,7 +452,7 @@ int main(int argc, char** argv) {
     for (int books : options.sizes) {
         const ScaleLibrary library = MakeScaleLibrary(options.root / std::to_string(books), books);
         if (!install(library)) return 1;
-        measure(library, "plain", {true, dataFloor(library)}, all);
+        measure(library, kPlain, {true, dataFloor(library)}, all);
         if (seriesView) {
             const fs::path settings = library.program / "tomeshel.ini";
             const std::string asMade = ReadBytes(settings);
@@ -331,8 +466,7 @@ int main(int argc, char** argv) {
         if (!install(withCatalogue.fetched) || !install(withCatalogue.unfetched)) return 1;
         // The catalogue must not hold the first screen of a fetched library back: read
         // against the same floor as without it.
-        measure(withCatalogue.fetched, "catalogue, all fetched",
-                {true, dataFloor(withCatalogue.fetched)}, all);
+        measure(withCatalogue.fetched, kAllFetched, {true, dataFloor(withCatalogue.fetched)}, all);
         StartKind fromCatalogue;
         fromCatalogue.waitForCaption = false;
         fromCatalogue.firstStart = true;
@@ -340,9 +474,10 @@ int main(int argc, char** argv) {
             return CatalogueStartupFloorMs(withCatalogue.unfetched.content,
                                            withCatalogue.cacheFolder);
         };
-        measure(withCatalogue.unfetched, "catalogue, none fetched", fromCatalogue, all);
+        measure(withCatalogue.unfetched, kNoneFetched, fromCatalogue, all);
     }
     PrintTable(all, display.HasWindowManager());
     PrintGrowth(all);
+    PrintGoals(all, options.sizes);
     return 0;
 }
