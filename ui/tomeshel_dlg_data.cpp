@@ -102,7 +102,15 @@ void CtomeshelDlg::RestartFromScratch() {
     if (prompter_->Show(kRestartQuestion, PromptIcon::None, PromptButtons::YesNo) !=
         PromptAnswer::Yes)
         return;
-    const FetchedDataRemoval removal = DeleteFetchedData(*shell_);
+    // The data go off the window's thread: 20,000 book folders take seconds, and the window
+    // paints meanwhile. A close then saves at once; its start-up index must not keep data
+    // that are going (the scan below reads what is left in any case).
+    for (BookRecord& book : state_.BookList) book.datastamp = DataFileStamp();
+    FetchedDataRemoval removal;
+    {
+        const WaitCursor wait;
+        if (!RunOffWindowThread(*this, [&] { removal = DeleteFetchedData(*shell_); })) return;
+    }
     if (!removal.listed) return;
     if (!removal.kept.empty()) ReportKeptBooks(*prompter_, removal.kept);
     KeepUnsavedBookData(removal.kept);

@@ -15,6 +15,7 @@
 
 bool DeletingShell::DeleteFolderTree(const std::filesystem::path& path) {
     RecordingShell::DeleteFolderTree(path);
+    if (beforeEach) beforeEach();
     if (!refused.empty() && TextFromPath(path).ends_with(refused)) return false;
     DesktopShellActions real;
     return real.DeleteFolderTree(path);

@@ -15,6 +15,7 @@ class DeletingShell : public RecordingShell {
 public:
     bool DeleteFolderTree(const std::filesystem::path& path) override;
     std::u16string refused;
+    std::function<void()> beforeEach;  // called before each folder goes
 };
 
 // A window over a program folder of its own, fetching from a local store; the books are

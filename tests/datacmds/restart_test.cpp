@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -115,6 +116,28 @@ TEST_F(RestartTest, YesFetchesEverythingAgainAndKeepsCommentsAndCovers) {
     // Both comments are in their data files now; nothing is kept beside them any more.
     for (const fs::directory_entry& entry : fs::directory_iterator(ProgramPath() / "data"))
         EXPECT_TRUE(entry.is_directory()) << entry.path();
+}
+
+// The data go off the window's thread: the window answers while the folders go (a library
+// of 20,000 books takes seconds), and the list is made anew once they have gone.
+TEST_F(RestartTest, TheWindowAnswersWhileTheDataGo) {
+    OpenAndLoad();
+    std::atomic<bool> windowAnswered{false};
+    deletingShell_.beforeEach = [&] {
+        QMetaObject::invokeMethod(
+            qApp, [&] { windowAnswered = true; }, Qt::QueuedConnection);
+        // The window's thread could never answer while it removed the folders itself.
+        for (int i = 0; i < 500 && !windowAnswered; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    prompter_.Answer(PromptAnswer::Yes);
+
+    window_->RestartFromScratch();
+
+    EXPECT_TRUE(windowAnswered);
+    ExpectStored(u"B000000001", false);
+    ExpectStored(u"B000000002", false);
+    for (const BookRecord& record : window_->State().BookList) EXPECT_EQ(record.getted, 0);
 }
 
 // A book folder that cannot be removed is not passed over in silence: the user hears which
