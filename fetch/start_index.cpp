@@ -62,7 +62,8 @@ bool PlausibleDate(const std::u16string& date) {
     return true;
 }
 
-void WriteListing(BinaryWriter& out, const BookRecords& books, const ListingOrigin& origin) {
+template <typename Out>
+void WriteListing(Out& out, const BookRecords& books, const ListingOrigin& origin) {
     out.U32(1);
     out.Text(origin.contentFolder);
     out.I64(origin.stamp.folderChange);
@@ -162,33 +163,70 @@ std::string SealedWithChecksum(std::string bytes) {
     return bytes;  // moved out, not copied: the index is megabytes
 }
 
-std::string StartIndexBytes(const BookRecords& books, const std::u16string& programFolder,
-                            const ListingOrigin* origin) {
-    // Made in one piece: 20,000 books come to several megabytes.
-    constexpr std::size_t kBytesPerBook = 400;
-    BinaryWriter file;
-    file.Reserve(books.size() * kBytesPerBook);
+namespace {
+
+// Takes the fields as BinaryWriter does and keeps only their checksum (StartIndexChecksum of
+// the same bytes), so that an index unchanged since it was written need not be made.
+class ChecksumWriter {
+public:
+    void Bytes(std::string_view bytes) {
+        for (char byte : bytes) Fold(static_cast<unsigned char>(byte));
+    }
+    void U32(std::uint32_t value) { Little(value, 4); }
+    void I32(std::int32_t value) { Little(static_cast<std::uint32_t>(value), 4); }
+    void I64(std::int64_t value) { Little(static_cast<std::uint64_t>(value), 8); }
+    void Text(const std::u16string& text) {
+        U32(static_cast<std::uint32_t>(text.size()));
+        for (char16_t unit : text) Little(unit, 2);
+    }
+    std::uint64_t Checksum() const { return hash_; }
+
+private:
+    void Fold(unsigned char byte) {
+        hash_ ^= byte;
+        hash_ *= 1099511628211ULL;
+    }
+    void Little(std::uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) Fold(static_cast<unsigned char>((value >> (8 * i)) & 0xFF));
+    }
+    std::uint64_t hash_ = 14695981039346656037ULL;
+};
+
+// Whether the index keeps the book's data: the first record of each ID whose data were read
+// from a known version of its file (data fetched or typed in this run are read from the file
+// next time). seen holds the IDs kept so far.
+bool KeptInIndex(const BookRecord& book, std::unordered_set<std::u16string_view>& seen) {
+    return book.getted == 1 && book.datastamp.Known() && IsSafeBookId(book.ID) &&
+           seen.insert(book.ID).second;
+}
+
+std::uint32_t CountKeptInIndex(const BookRecords& books) {
+    std::unordered_set<std::u16string_view> seen;
+    seen.reserve(books.size());
+    std::uint32_t count = 0;
+    for (const BookRecord& book : books) count += KeptInIndex(book, seen) ? 1 : 0;
+    return count;
+}
+
+// Everything but the checksum, to out (a BinaryWriter or a ChecksumWriter).
+template <typename Out>
+void WriteIndex(Out& file, const BookRecords& books, const std::u16string& programFolder,
+                const ListingOrigin* origin) {
+    const std::uint32_t count = CountKeptInIndex(books);
     file.Bytes(kMagic);
     file.U32(kVersion);
     file.Text(programFolder);
     file.U32(origin != nullptr ? static_cast<std::uint32_t>(books.size()) : 0);
-    const std::size_t summaryCountAt = file.Size();
-    file.U32(0);  // the count of books, once known
+    file.U32(count);
     if (origin != nullptr)
         WriteListing(file, books, *origin);
     else
         file.U32(0);
-    const std::size_t countAt = file.Size();
-    file.U32(0);  // the count, once known
+    file.U32(count);
     std::unordered_set<std::u16string_view> seen;
     seen.reserve(books.size());
-    std::uint32_t count = 0;
     for (const BookRecord& book : books) {
-        // Data of unknown origin (fetched or typed in this run) are read from the file next time.
-        if (book.getted != 1 || !book.datastamp.Known() || !IsSafeBookId(book.ID) ||
-            !seen.insert(book.ID).second)
-            continue;
-        ++count;
+        if (!KeptInIndex(book, seen)) continue;
         file.Text(book.ID);
         file.Text(book.headline);
         file.Text(book.title);
@@ -204,9 +242,25 @@ std::string StartIndexBytes(const BookRecords& books, const std::u16string& prog
         file.I32(sized ? cover.width : 0);
         file.I32(sized ? cover.height : 0);
     }
-    file.U32At(countAt, count);
-    file.U32At(summaryCountAt, count);
+}
+
+}  // namespace
+
+std::string StartIndexBytes(const BookRecords& books, const std::u16string& programFolder,
+                            const ListingOrigin* origin) {
+    // Made in one piece: 20,000 books come to several megabytes.
+    constexpr std::size_t kBytesPerBook = 400;
+    BinaryWriter file;
+    file.Reserve(books.size() * kBytesPerBook);
+    WriteIndex(file, books, programFolder, origin);
     return SealedWithChecksum(file.Take());
+}
+
+std::uint64_t StartIndexChecksumFor(const BookRecords& books, const std::u16string& programFolder,
+                                    const ListingOrigin* origin) {
+    ChecksumWriter file;
+    WriteIndex(file, books, programFolder, origin);
+    return file.Checksum();
 }
 
 std::optional<StartIndex> ParseStartIndex(std::string_view bytes,

@@ -76,6 +76,11 @@ private:
 std::string StartIndexBytes(const BookRecords& books, const std::u16string& programFolder,
                             const ListingOrigin* origin = nullptr);
 
+// The checksum StartIndexBytes would end its bytes with, without making them (an index of
+// 20,000 books is megabytes): to tell whether an index written before is still the list's.
+std::uint64_t StartIndexChecksumFor(const BookRecords& books, const std::u16string& programFolder,
+                                    const ListingOrigin* origin = nullptr);
+
 // The checksum of the bytes of an index (FNV-1a), and the one that ends bytes made by
 // StartIndexBytes.
 std::uint64_t StartIndexChecksum(std::string_view bytes);

@@ -28,11 +28,10 @@ StartIndexSaver::~StartIndexSaver() = default;
 std::string StartIndexSaver::ChangedBytes(const BookRecords& books,
                                           const std::u16string& programFolder,
                                           const ListingOrigin* origin) {
-    std::string bytes = StartIndexBytes(books, programFolder, origin);
-    const std::uint64_t checksum = StartIndexChecksumOf(bytes);
+    const std::uint64_t checksum = StartIndexChecksumFor(books, programFolder, origin);
     if (checksum == written_) return {};
     written_ = checksum;
-    return bytes;
+    return StartIndexBytes(books, programFolder, origin);
 }
 
 void StartIndexSaver::SaveSoon(const std::filesystem::path& path, const BookRecords& books,

@@ -138,6 +138,41 @@ TEST(StartIndex, ItsHeadTellsHowMuchOfTheListItShows) {
     std::filesystem::remove(file);
 }
 
+// Whether an index is still the list's is told without making its bytes: the checksum told
+// so is the one the bytes end with, for every kind of list.
+TEST(StartIndex, ItsChecksumIsToldWithoutMakingItsBytes) {
+    BookRecords mixed = Library();
+    mixed.push_back(Fetched(u"B000000001", u"同じ本の二つ目", 99));  // left out: a second record
+    BookRecord typedIn = Fetched(u"B000000004", u"手入力", 10);
+    typedIn.datastamp = {};  // left out: its file says what counts
+    mixed.push_back(typedIn);
+    mixed.push_back(Fetched(u"../../etc", u"危ない", 5));  // left out: no book ID
+    BookRecord unfetched;
+    unfetched.ID = u"B000000005";
+    unfetched.downloaddate = u"2021/1/2 3:04:05";
+    mixed.push_back(unfetched);
+    const ListingOrigin origin{u"/home/読者/My Kindle Content", {1700000000123456789, true}};
+    const struct {
+        const char* what;
+        BookRecords books;
+        const ListingOrigin* origin;
+    } cases[] = {
+        {"no books", {}, nullptr},
+        {"no books, listed", {}, &origin},
+        {"books of every kind", mixed, nullptr},
+        {"books of every kind, listed", mixed, &origin},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StartIndexChecksumFor(c.books, kFolder, c.origin),
+                  StartIndexChecksumOf(StartIndexBytes(c.books, kFolder, c.origin)))
+            << c.what;
+    }
+    // A change anywhere in what is kept changes it.
+    BookRecords edited = Library();
+    edited.front().comment += u"。";
+    EXPECT_NE(StartIndexChecksumFor(edited, kFolder), StartIndexChecksumFor(Library(), kFolder));
+}
+
 TEST(StartIndex, AnIndexCutShortAnywhereOrChangedInOneByteIsNotTaken) {
     const std::string bytes = StartIndexBytes(Library(), kFolder);
     for (std::size_t size = 0; size < bytes.size(); ++size)
