@@ -55,8 +55,8 @@ DataFileCheckPlan PlanCoverFileCheck(const BookRecords& books) {
     return plan;
 }
 
-bool RunDataFileCheck(const DataFileCheckPlan& plan,
-                      const std::function<void(StepEvent&&)>& emit, const StepStop& stop) {
+bool RunDataFileCheck(const DataFileCheckPlan& plan, const std::function<void(StepEvent&&)>& emit,
+                      const StepStop& stop) {
     for (const CheckedBook& book : plan) {
         if (stop.StopAll()) return false;
         // A cover known only by the size the index gave was not looked for at the start.

@@ -11,7 +11,8 @@ namespace {
 void TakeListedDates(BookRecords& all, const ContentListing& listing, ListingChanges& changes) {
     std::unordered_map<std::u16string_view, const std::u16string*> dates;
     dates.reserve(listing.folders.size());
-    for (const ListedFolder& folder : listing.folders) dates.emplace(folder.ID, &folder.downloaddate);
+    for (const ListedFolder& folder : listing.folders)
+        dates.emplace(folder.ID, &folder.downloaddate);
     std::unordered_set<std::u16string_view> seen;
     for (BookRecord& record : all) {
         if (!seen.insert(record.ID).second) continue;

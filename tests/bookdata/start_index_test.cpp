@@ -50,7 +50,8 @@ TEST(StartIndex, KeepsWhatTheListShowsOfEveryBookReadFromAKnownDataFile) {
     books.push_back(typedIn);
     books.push_back(Fetched(u"B000000001", u"同じ本の二つ目", 99));
 
-    const std::optional<StartIndex> index = ParseStartIndex(StartIndexBytes(books, kFolder), kFolder);
+    const std::optional<StartIndex> index =
+        ParseStartIndex(StartIndexBytes(books, kFolder), kFolder);
     ASSERT_TRUE(index);
     EXPECT_EQ(index->Size(), 2u);
     EXPECT_EQ(index->Find(u"B000000003"), nullptr);
@@ -214,14 +215,16 @@ TEST(StartIndex, AWellSealedIndexHoldingWhatNoWriterWritesIsNotTaken) {
     const std::vector<Case> cases = {
         {"an ID leading out of the data folder", replaced(u"B000000001", Units(u"../../etc/"))},
         {"an ID with a control character", replaced(u"B000000002", Units(u"B00000000\n"))},
-        {"a text longer than the file", [&] {
+        {"a text longer than the file",
+         [&] {
              std::string changed = bytes;
              const std::size_t at = changed.find(Units(u"B000000001"));
              EXPECT_NE(at, std::string::npos);
              changed.replace(at - 4, 4, "\xFF\xFF\xFF\x7F");
              return Resealed(changed);
          }()},
-        {"a book more than the file holds", [&] {
+        {"a book more than the file holds",
+         [&] {
              std::string changed = bytes;
              const std::size_t at = changed.find(count);
              EXPECT_NE(at, std::string::npos);

@@ -14,8 +14,8 @@
 #include "fetch/cover_cache.h"
 #include "fetch/fetched_data_removal.h"
 #include "fetch/kept_comment.h"
-#include "platform/atomic_file.h"
 #include "library/book_folders_lock.h"
+#include "platform/atomic_file.h"
 #include "support/file_bytes.h"
 #include "ui/main_menu.h"
 
